@@ -233,10 +233,14 @@ void RegRead(const Args& args) {
     std::wstring name = args.TextOr(L"value", L"");
     DWORD type = 0, size = 0;
     LONG status = RegQueryValueExW(handle.get(), name.c_str(), nullptr, &type, nullptr, &size);
+    std::vector<BYTE> data;
+    // The program under test may write the value again between the two reads, longer than before.
+    while (status == ERROR_SUCCESS || status == ERROR_MORE_DATA) {
+        data.resize(size);
+        status = RegQueryValueExW(handle.get(), name.c_str(), nullptr, &type, data.data(), &size);
+        if (status == ERROR_SUCCESS) break;
+    }
     if (status == ERROR_FILE_NOT_FOUND) Fail(kNotFound, L"no value \"" + name + L"\" in " + key.path);
-    if (status != ERROR_SUCCESS) FailApi(L"RegQueryValueExW", static_cast<unsigned long>(status));
-    std::vector<BYTE> data(size);
-    status = RegQueryValueExW(handle.get(), name.c_str(), nullptr, &type, data.data(), &size);
     if (status != ERROR_SUCCESS) FailApi(L"RegQueryValueExW", static_cast<unsigned long>(status));
     data.resize(size);
     ValueLine(name, type, data).Print();
