@@ -1,12 +1,23 @@
 #pragma once
 // Files, folders and the process's current directory.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace platform {
 
+constexpr std::uint32_t FileAttributeReadOnly = 0x01;
+constexpr std::uint32_t FileAttributeHidden = 0x02;
+constexpr std::uint32_t FileAttributeSystem = 0x04;
 constexpr std::uint32_t FileAttributeDirectory = 0x10;
+constexpr std::uint32_t FileAttributeArchive = 0x20;
+constexpr std::uint32_t FileAttributeNormal = 0x80;
+
+// The attributes to create a file with that replaces one with `existing` attributes (none when
+// there is no such file). Windows refuses to replace a hidden or system file by a plain one, but
+// not by one that keeps those attributes; a read-only file stays refused either way.
+std::uint32_t AttributesForReplacing(std::optional<std::uint32_t> existing);
 
 struct FoundFile {
     std::string name;

@@ -35,6 +35,18 @@ struct ProgressWindowState {
     bool ThreadStarted = false;
     // Set by the progress thread when it ends; without WindowExists no window will ever come.
     std::atomic<bool> ThreadEnded{false};
+    // Set by HideProgress, cleared by ShowProgress: a window that its thread makes only after a
+    // HideProgress (the wait for it gave up) must not show up over what follows the run.
+    std::atomic<bool> HideRequested{false};
+
+    // The progress thread, once it has made the window and stored its handles: whether to show it.
+    // WindowExists is stored before HideRequested is read, and HideProgress stores HideRequested
+    // before it reads WindowExists, so either the thread keeps the window hidden or HideProgress
+    // hides it.
+    bool RecordWindowMade() {
+        WindowExists = true;
+        return !HideRequested;
+    }
 
     // Back to the state of a process that has shown no progress window.
     void Reset() {
@@ -48,6 +60,7 @@ struct ProgressWindowState {
         Bar = 0;
         ThreadStarted = false;
         ThreadEnded = false;
+        HideRequested = false;
     }
 };
 

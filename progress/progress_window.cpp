@@ -32,6 +32,7 @@ void ShowAtItsPlace(std::uint32_t flags) {
 }  // namespace
 
 void ShowProgress(const std::string& caption, const std::string& text) {
+    ProgressWindow.HideRequested = false;
     if (!ProgressWindow.ThreadStarted) {
         ProgressWindow.PendingCaption = caption;
         ProgressWindow.PendingText = text;
@@ -64,4 +65,7 @@ void SetProgressPosition(std::int32_t position) {
     Windows().SendMessageA(ProgressWindow.Bar, platform::PbmSetPos, static_cast<std::uintptr_t>(position), 0);
 }
 
-void HideProgress() { ShowAtItsPlace(platform::SwpHideWindow); }
+void HideProgress() {
+    ProgressWindow.HideRequested = true;
+    if (ProgressWindow.WindowExists) ShowAtItsPlace(platform::SwpHideWindow);
+}

@@ -1,11 +1,8 @@
-#include "common/common_settings.h"
+#include "common/main_sequence.h"
 #include "platform/win32/services.h"
 #include "setup/setup_program.h"
 
 int main() {
     platform::win32::Services services;
-    CommonInitialization();
-    RunSetupProgram();
-    CommonFinalization();
-    return 0;
+    return RunMainSequence(RunSetupProgram);
 }

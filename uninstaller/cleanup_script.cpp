@@ -47,6 +47,8 @@ std::string ToOemText(const std::string& text) {
 
 std::optional<std::string> ScriptPathText(const std::string& ansiPath) {
     const std::string oem = ToOemText(ansiPath);
+    // A look-alike for a character the OEM code page lacks would name another file.
+    if (!oem.empty() && platform::Use<platform::OemText>().OemToChar(oem) != ansiPath) return std::nullopt;
     for (unsigned char c : oem)
         if (IsForeignToFileNames(c)) return std::nullopt;
     return DoublePercentSigns(oem);

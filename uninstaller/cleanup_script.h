@@ -10,9 +10,10 @@ extern const char* const CleanupDelayLine;
 std::string ToOemText(const std::string& text);
 
 // A path as a batch line must quote it: in the OEM code page, every % doubled so that
-// the command interpreter does not expand it. Empty when the converted path holds a
-// character that no file name can (a code-page substitute), so that no line can name
-// another file or break out of its quotes.
+// the command interpreter does not expand it. Empty when the converted path does not
+// convert back to the same text (a look-alike or a substitute for a character the OEM
+// code page lacks) or holds a character that no file name can, so that no line can
+// name another file or break out of its quotes.
 std::optional<std::string> ScriptPathText(const std::string& ansiPath);
 
 // The script's lines for these file names of the folder (which ends with a backslash).

@@ -161,9 +161,21 @@ bool FakeFileSystem::WriteFile(const std::string& path, const void* data, std::s
     const std::string parent = ParentOf(normal);
     if (!parent.empty() && !directories_.count(parent)) return false;
     auto existing = files_.find(normal);
-    if (existing != files_.end() && (existing->second.attributes & 0x01)) return false;  // read-only
-    files_[normal] = File{path, std::string(static_cast<const char*>(data), size), 0x20};
+    // The Win32 layer's choice of attributes, answered as Windows answers it.
+    const std::uint32_t requested = AttributesForReplacing(
+        existing != files_.end() ? std::optional<std::uint32_t>(existing->second.attributes) : std::nullopt);
+    if (existing != files_.end() && !WindowsReplacesFile(existing->second.attributes, requested)) return false;
+    const std::uint32_t created = (requested & ~FileAttributeNormal) | FileAttributeArchive;
+    files_[normal] = File{path, std::string(static_cast<const char*>(data), size), created};
     return true;
+}
+
+std::uint32_t FakeFileSystem::Attributes(const std::string& path) const { return files_.at(Normal(path)).attributes; }
+
+bool WindowsReplacesFile(std::uint32_t existingAttributes, std::uint32_t requestedAttributes) {
+    if (existingAttributes & FileAttributeReadOnly) return false;
+    const std::uint32_t mustKeep = existingAttributes & (FileAttributeHidden | FileAttributeSystem);
+    return (mustKeep & ~requestedAttributes) == 0;
 }
 
 bool FakeFileSystem::SetCurrentDirectory(const std::string& path) {

@@ -82,6 +82,11 @@ private:
     CallLog& log_;
 };
 
+// CreateFileA with CREATE_ALWAYS over an existing file, as Windows answers it (Wine does not refuse
+// the hidden and system cases): a read-only file is refused, and so is a hidden or system file
+// unless the new file is asked for with those attributes.
+bool WindowsReplacesFile(std::uint32_t existingAttributes, std::uint32_t requestedAttributes);
+
 class FakeFileSystem : public FileSystem {
 public:
     explicit FakeFileSystem(CallLog& log) : log_(log) {}
@@ -100,6 +105,7 @@ public:
     const std::string* FileContent(const std::string& path) const;
     void RemoveTree(const std::string& path);
     std::set<std::string> unwritablePaths;  // WriteFile fails for these (as written, letter case ignored)
+    std::uint32_t Attributes(const std::string& path) const;  // of a file that exists
     // FindFiles reports this size for the file instead of its content's length (e.g. files over 4 GB).
     void SetReportedSize(const std::string& path, std::uint64_t size) { reportedSizes_[Normal(path)] = size; }
     std::string currentDirectory;

@@ -1,5 +1,7 @@
 #pragma once
-// ANSI 1251 to OEM 866 for the Cyrillic letters; every other byte is kept.
+// Windows-1251 to and from code page 866 as Windows converts them: the letters both code pages
+// hold map exactly; a character that 866 lacks gets a best-fit look-alike where Windows has one
+// (Ukrainian "і" becomes Latin "i") and "?" otherwise. ASCII is kept.
 #include "platform/fake/call_log.h"
 #include "platform/oem_text.h"
 
@@ -9,6 +11,7 @@ class FakeOemText : public OemText {
 public:
     explicit FakeOemText(CallLog& log) : log_(log) {}
     std::string CharToOem(const std::string& ansiText) override;
+    std::string OemToChar(const std::string& oemText) override;
 
 private:
     CallLog& log_;

@@ -31,13 +31,13 @@ void FakeProgressWindowSystem::RunThreadStart() {
     state.WindowLeft = CentredOrigin(screenWidth, ProgressWindowState::WindowWidth);
     state.WindowTop = CentredOrigin(screenHeight, ProgressWindowState::WindowHeight);
     windows[FrameHandle] = Window{state.PendingCaption, state.WindowLeft, state.WindowTop,
-                                  ProgressWindowState::WindowWidth, ProgressWindowState::WindowHeight, true, true};
+                                  ProgressWindowState::WindowWidth, ProgressWindowState::WindowHeight, false, true};
     windows[TextLineHandle] = Window{state.PendingText, 2, 2, 399, 20, true};
     windows[BarHandle] = Window{"", 2, 24, 400, 20, true};
     state.Window = FrameHandle;
     state.TextLine = TextLineHandle;
     state.Bar = BarHandle;
-    state.WindowExists = true;
+    windows[FrameHandle].visible = state.RecordWindowMade();
 }
 
 void FakeProgressWindowSystem::PauseBriefly() {

@@ -49,7 +49,11 @@ std::vector<FoundFile> Win32FileSystem::FindFiles(const std::string& pattern, st
 }
 
 bool Win32FileSystem::WriteFile(const std::string& path, const void* data, std::size_t size) {
-    unique_file file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const DWORD existing = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = AttributesForReplacing(existing == INVALID_FILE_ATTRIBUTES
+                                                        ? std::nullopt
+                                                        : std::optional<std::uint32_t>(existing));
+    unique_file file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr));
     if (!file) return false;
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {

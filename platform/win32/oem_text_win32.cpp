@@ -14,4 +14,11 @@ std::string Win32OemText::CharToOem(const std::string& ansiText) {
     return std::string(oem.data(), ansiText.size());
 }
 
+std::string Win32OemText::OemToChar(const std::string& oemText) {
+    if (oemText.empty()) return {};
+    std::vector<char> ansi(oemText.size() + 1, '\0');
+    ::OemToCharA(oemText.c_str(), ansi.data());
+    return std::string(ansi.data(), oemText.size());
+}
+
 }  // namespace platform::win32

@@ -61,8 +61,7 @@ void RunProgressWindow(ProgressWindowState& state) {
     // Without a window there is nothing to pump; ending tells the waiting main thread so.
     if (!window) return;
     state.Window = FromHwnd(window);
-    state.WindowExists = true;
-    ::ShowWindow(window, SW_SHOWNORMAL);
+    if (state.RecordWindowMade()) ::ShowWindow(window, SW_SHOWNORMAL);
     MSG message;
     while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
         ::TranslateMessage(&message);

@@ -1,6 +1,5 @@
 #include "platform/win32/services.h"
 
-#include <cstdlib>
 
 #include "platform/win32/windows_api.h"
 #include <objbase.h>
@@ -70,8 +69,9 @@ Services::~Services() = default;
 }  // namespace platform::win32
 
 // Replaces the C++ runtime's default handler for an uncaught exception, which prints the
-// demangled type name and so links a whole demangler into the program. Nothing is caught
-// that the logic does not catch itself; such a failure simply ends the process.
+// demangled type name (linking a whole demangler into the program) and then aborts with exit
+// code 3. An exception that escapes a thread or a window procedure, where the main sequence
+// cannot catch it, ends the process at once: no crash report, nothing more written, exit code 0.
 namespace __gnu_cxx {
-void __verbose_terminate_handler() { std::abort(); }
+void __verbose_terminate_handler() { ::TerminateProcess(::GetCurrentProcess(), 0); }
 }  // namespace __gnu_cxx

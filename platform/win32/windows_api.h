@@ -15,3 +15,5 @@
 #undef SetWindowText
 #undef SendMessage
 #undef PostMessage
+#undef CharToOem
+#undef OemToChar

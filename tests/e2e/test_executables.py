@@ -1,5 +1,6 @@
 """What the built executables are, read from their files: GUI programs that import only
-system DLLs and carry the manifest that asks for administrator rights."""
+system DLLs, large-address aware, carrying the manifest that asks for administrator rights; and
+how their runtime ends a process that an uncaught exception escapes."""
 import re
 import subprocess
 
@@ -47,3 +48,19 @@ def test_manifest_asks_for_administrator_and_common_controls_6(arch, name):
     assert 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' in re.sub(r"\s+", " ", text)
     assert f'processorArchitecture="{BUILDS[arch][1]}"' in text
     assert "supportedOS" not in text and "compatibility" not in text
+
+
+@pytest.mark.parametrize("arch", ["win32", "win64"])
+@pytest.mark.parametrize("name", ["setup.exe", "uninstall.exe"])
+def test_large_address_aware(arch, name):
+    # The setup holds its own image and a copy of the product at once: more than 2 GiB for a large product.
+    characteristics = re.search(r"^Characteristics\s+0x([0-9a-f]+)", headers(arch, built(arch, name)), re.MULTILINE)
+    assert characteristics, "no file header characteristics in the dump"
+    assert int(characteristics.group(1), 16) & 0x0020, "IMAGE_FILE_LARGE_ADDRESS_AWARE is not set"
+
+
+def test_exception_escaping_a_thread_ends_the_process_with_exit_code_0(wine_prefix, windows_build, driver):
+    # The runtime's default would abort: exit code 3, and a crash report where one is configured.
+    process = wine_prefix.start(windows_build.exe("install_probe.exe"), "escape-thread")
+    assert process.wait(30) == 0
+    assert driver.windows(cls="#32770") == []

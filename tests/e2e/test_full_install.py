@@ -182,3 +182,36 @@ def test_entry_only_in_the_32bit_view_is_moved_to_the_64bit_view(setup_run, driv
     assert driver.reg_values("HKLM", UNINSTALL_KEY, view=32) is None
     for name, data in carried_files.items():
         assert wine_prefix.host_path(old + name).read_bytes() == data, name
+
+
+@pytest.mark.wine_locale("ru")
+def test_program_file_held_open_is_reported_kept_and_the_rest_installed(setup_run, driver, wine_prefix,
+                                                                        carried_files):
+    # A copy of the product that ignored WM_QUIT: it holds its marker and keeps its program file open.
+    program = DEFAULT_TARGET + "Morvalen.exe"
+    old = b"MZ the program of an earlier version, still running" * 100
+    wine_prefix.host_path("C:\\Program Files").joinpath("Morvalen").mkdir()
+    wine_prefix.host_path(program).write_bytes(old)
+    driver.hold_mapping("morvalen_memfile", 120000)
+    driver.hold_file(program, 120000)
+
+    setup_run.start()
+    setup_run.open_licence_page()
+    setup_run.accept_licence()
+    setup_run.choose(desktop=False, run_after=False)
+    setup_run.confirm()
+    failure = setup_run.wait_report()
+    assert failure["text"] == setup_run.text("Не удается установить файл " + program)
+    assert failure["caption"] == setup_run.text("Морвален")
+    driver.press(failure, 1)
+
+    # The run goes on with the next files, and the installation ends as usual.
+    report = driver.wait_message_box(title=setup_run.text("Морвален"), not_hwnd=failure, timeout_ms=60000)
+    assert report["text"] == REPORT
+    setup_run.close_report(report)
+    assert setup_run.wait_exit(30) == 0
+    assert wine_prefix.host_path(program).read_bytes() == old
+    for name in ("uninstall.exe", "riched32.dll"):
+        assert wine_prefix.host_path(DEFAULT_TARGET + name).read_bytes() == carried_files[name], name
+    assert entry_values(driver)["UninstallString"] == ("REG_SZ", DEFAULT_TARGET + "uninstall.exe")
+    assert wine_prefix.host_path(MENU_ROOT + "Морвален\\Морвален.lnk").is_file()

@@ -1,6 +1,7 @@
 """Writing the carried files under the progress window, through install_probe.exe: the
 installation code of setup.exe with the same carried resources, run on a folder named on its
 command line (tests/e2e/probes)."""
+import os
 import re
 import subprocess
 from pathlib import Path
@@ -146,6 +147,33 @@ def test_read_only_targets_are_reported_by_path_while_the_window_shows_them(driv
     assert installed  # a file that failed does not make the run fail
     for name in FILES:
         assert (target / name).read_bytes() == old[name], name
+    driver.press(box, IDOK)
+    assert process.wait(30) == 0
+
+
+def dos_attributes(path) -> int:
+    """The DOS attributes that Wine keeps in the host file's extended attribute (none when absent)."""
+    try:
+        return int(os.getxattr(path, "user.DOSATTRIB").split(b"\0")[0], 16)
+    except OSError:
+        return 0
+
+
+def test_hidden_and_system_targets_are_replaced_and_keep_those_attributes(driver, wine_prefix, probe, build_inputs,
+                                                                          target):
+    # Windows refuses a plain create over such a file (Wine does not); the files stay hidden and system.
+    made = {"Morvalen.exe": ("+h", 0x02), "riched32.dll": ("+s", 0x04), "uninstall.exe": ("+h", 0x02)}
+    for name, (switch, _) in made.items():
+        (target / name).write_bytes(b"old " + name.encode() + b" that the user hid" * 1000)
+        assert wine_prefix.run("attrib", switch, TARGET + name) == 0
+    if not all(dos_attributes(target / name) & bit for name, (_, bit) in made.items()):
+        pytest.skip("this file system keeps no DOS attributes for Wine (no user extended attributes)")
+    process = wine_prefix.start(probe, "run", TARGET)
+    box, installed, _ = finished_box(driver)
+    assert installed
+    for name, (_, bit) in made.items():
+        assert (target / name).read_bytes() == build_inputs[name].read_bytes(), name
+        assert dos_attributes(target / name) & bit, name
     driver.press(box, IDOK)
     assert process.wait(30) == 0
 

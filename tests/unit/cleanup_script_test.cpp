@@ -135,6 +135,22 @@ TEST_F(CleanupScriptTest, LineWhosePathTheCodePageCannotCarryIsLeftOut) {
     EXPECT_EQ(foreignFolder, fixedOnly);
 }
 
+TEST_F(CleanupScriptTest, LineWhosePathComesBackOtherwiseFromTheOemCodePageIsLeftOut) {
+    // Ukrainian "і" is not in code page 866: CharToOemA writes Latin "i", and "del" would then
+    // delete "info.txt" where "іnfo.txt" was meant. "Ї" and "є" are in 866 and keep their lines.
+    const std::vector<std::string> lines = CleanupScriptLines(Folder, {"іnfo.txt", "info.txt", "Їжак є.txt"});
+    const std::vector<std::string> expected{"@echo off", Delay, "del \"" + Folder + "info.txt\"",
+                                            "del \"" + Folder + "\xF4\xA6\xA0\xAA \xF3.txt\"", Delay,
+                                            "rd \"C:\\Program Files\\Morvalen\"", "del q's_unin.cmd"};
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(fake.log.Starting("OemToCharA(").size(), 4u);  // each path converted back and compared
+
+    // The folder itself: no del line within it, no rd line.
+    const std::vector<std::string> ukrainianFolder = CleanupScriptLines("C:\\Програми\\Морвален і\\", {"a.txt"});
+    const std::vector<std::string> fixedOnly{"@echo off", Delay, Delay, "del q's_unin.cmd"};
+    EXPECT_EQ(ukrainianFolder, fixedOnly);
+}
+
 TEST_F(CleanupScriptTest, ToOemTextConvertsEveryCharacterAndKeepsTheLength) {
     EXPECT_EQ(ToOemText("C:\\Морвален\\a.txt"), "C:\\\x8C\xAE\xE0\xA2\xA0\xAB\xA5\xAD\\a.txt");
     EXPECT_EQ(ToOemText("plain ASCII & 100%"), "plain ASCII & 100%");

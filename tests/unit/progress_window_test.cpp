@@ -136,6 +136,41 @@ TEST_F(ProgressWindowTest, MaxGivesUpAfterTheLimitWhenTheThreadNeverMakesTheWind
     EXPECT_LT(windows.now, ProgressWindowWaitLimitMs + windows.pauseMs);
 }
 
+TEST_F(ProgressWindowTest, WindowMadeOnlyAfterTheRunHidItStaysHidden) {
+    // The wait for the window gives up, the run ends and hides the window that is not there yet;
+    // the thread makes it only afterwards, while the report and the launch follow.
+    windows.threadStart = ThreadStart::AfterPauses;
+    windows.pauseMs = 100;
+    windows.pausesBeforeStart = 150;
+    ShowProgress("Caption", "");
+    SetProgressMax(3);
+    ASSERT_FALSE(ProgressWindow.WindowExists);
+    HideProgress();
+    while (windows.pauses < windows.pausesBeforeStart) windows.PauseBriefly();
+    ASSERT_TRUE(ProgressWindow.WindowExists);
+    EXPECT_FALSE(Frame().visible);
+    EXPECT_TRUE(log.Starting("SetWindowPos").empty());
+
+    // A later run shows the same window again.
+    ShowProgress("Again", "");
+    EXPECT_TRUE(Frame().visible);
+    EXPECT_TRUE(Frame().topmost);
+    EXPECT_EQ(Frame().text, "Again");
+    EXPECT_EQ(windows.threadsStarted, 1);
+}
+
+TEST_F(ProgressWindowTest, ShowAfterAnEarlyHideShowsTheWindowWhenItComes) {
+    windows.threadStart = ThreadStart::AfterPauses;
+    windows.pausesBeforeStart = 3;
+    ShowProgress("First", "");
+    HideProgress();
+    ShowProgress("Second", "Line");
+    EXPECT_EQ(windows.pauses, 3);
+    EXPECT_TRUE(Frame().visible);
+    EXPECT_EQ(Frame().text, "Second");
+    EXPECT_EQ(TextLine().text, "Line");
+}
+
 TEST_F(ProgressWindowTest, MaxWithoutAnyShowDoesNotWait) {
     SetProgressMax(3);
     EXPECT_EQ(windows.pauses, 0);

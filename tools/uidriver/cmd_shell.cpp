@@ -1,4 +1,4 @@
-// lnk, hold-mapping
+// lnk, hold-mapping, hold-file
 #include <windows.h>
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -12,6 +12,7 @@ namespace uidriver {
 namespace {
 
 using platform::win32::ComPtr;
+using platform::win32::unique_file;
 using platform::win32::unique_handle;
 
 class ComApartment {
@@ -85,6 +86,17 @@ void HoldMapping(const Args& args) {
     DWORD error = GetLastError();
     if (!mapping) FailApi(L"CreateFileMappingW " + name, error);
     JsonLine().Add("name", name).Add("already_existed", error == ERROR_ALREADY_EXISTS).Add("ms", holdMs).Print();
+    Sleep(holdMs);
+}
+
+// Keeps a file open as a running program keeps its executable: others may read it but not
+// write, replace or delete it.
+void HoldFile(const Args& args) {
+    std::wstring path = args.Text(L"path");
+    DWORD holdMs = static_cast<DWORD>(args.Number(L"ms"));
+    unique_file file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file) FailApi(L"CreateFileW " + path, GetLastError());
+    JsonLine().Add("path", path).Add("ms", holdMs).Print();
     Sleep(holdMs);
 }
 

@@ -35,5 +35,6 @@ void RegDeleteValue(const Args& args);
 // Shell and kernel objects
 void ResolveShortcut(const Args& args);
 void HoldMapping(const Args& args);
+void HoldFile(const Args& args);
 
 }  // namespace uidriver

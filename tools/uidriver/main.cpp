@@ -47,6 +47,7 @@ const Command kCommands[] = {
     {L"reg-delete-value", RegDeleteValue, "reg-delete-value --root R --key K [--value V] [--view V]"},
     {L"lnk", ResolveShortcut, "lnk --path FILE.lnk"},
     {L"hold-mapping", HoldMapping, "hold-mapping --name N --ms MS [--size BYTES]"},
+    {L"hold-file", HoldFile, "hold-file --path FILE --ms MS   (open for reading; others may only read it)"},
 };
 
 const std::set<std::wstring> kSwitches = {L"hidden", L"force", L"syscommand", L"or-hidden"};

@@ -271,12 +271,21 @@ class Driver:
     def hold_mapping(self, name: str, ms: int):
         """Starts a process that holds a named file mapping for `ms` ms; returns once it holds it.
         The result is the WinProcess (wait() for it, or let the test's end kill it)."""
-        process = self.prefix.start(self.exe, "hold-mapping", "--name", name, "--ms", ms,
-                                   name=f"{len(self.prefix.processes):02d}-hold-{name}")
-        deadline = time.monotonic() + 30
-        while '"already_existed"' not in process.stdout():
-            if not process.running() or time.monotonic() > deadline:
-                raise DriverError(["hold-mapping", name], process.exit_code, process.stderr())
-            time.sleep(0.05)
+        process = self._start_holder(["hold-mapping", "--name", name, "--ms", ms], f"hold-{name}")
         process.mapping = json.loads(process.stdout().splitlines()[0])
+        return process
+
+    def hold_file(self, path: str, ms: int):
+        """Starts a process that keeps the file (a Windows path) open for `ms` ms as a running program
+        keeps its executable (others may read it, not write or delete it); returns once it is open."""
+        return self._start_holder(["hold-file", "--path", path, "--ms", ms], "hold-file")
+
+    def _start_holder(self, command: list, name: str):
+        """Starts uidriver with a hold-* command; returns once it has printed what it holds."""
+        process = self.prefix.start(self.exe, *command, name=f"{len(self.prefix.processes):02d}-{name}")
+        deadline = time.monotonic() + 30
+        while "\n" not in process.stdout():
+            if not process.running() or time.monotonic() > deadline:
+                raise DriverError([command[0], str(command[2])], process.exit_code, process.stderr())
+            time.sleep(0.05)
         return process

@@ -6,11 +6,13 @@
 //   install_probe file <name> <type> <target>  InstallResourceFile alone
 //   install_probe class-taken <folder>         as run, with "PlainWindow" already registered
 //   install_probe bench <folder> <plain-source> RunInstallation timed, then plain copies; one JSON line
+//   install_probe escape-thread                an exception escapes a thread: the process ends, exit code 0
 #include "platform/win32/windows_api.h"
 #include <psapi.h>
 
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "common/common_settings.h"
@@ -126,9 +128,18 @@ int Bench(const std::string& folder, const std::string& plainSource) {
     return installed ? 0 : 1;
 }
 
+// Nothing catches this: the runtime's handler for an uncaught exception ends the process.
+DWORD WINAPI ThrowOnThread(void*) { throw std::runtime_error("escapes its thread"); }
+
+int EscapeThread() {
+    platform::win32::unique_handle thread(::CreateThread(nullptr, 0, ThrowOnThread, nullptr, 0, nullptr));
+    ::WaitForSingleObject(thread.get(), INFINITE);
+    return 7;  // not reached while the process ends with the thread's failure
+}
+
 int Usage() {
     std::fprintf(stderr, "usage: install_probe run|class-taken <folder> | file <name> <type> <target> | "
-                         "bench <folder> <plain-source>\n");
+                         "bench <folder> <plain-source> | escape-thread\n");
     return 2;
 }
 
@@ -150,6 +161,7 @@ int Dispatch(int argc, char** argv) {
         return 0;
     }
     if (mode == "bench" && argc == 4) return Bench(argv[2], argv[3]);
+    if (mode == "escape-thread" && argc == 2) return EscapeThread();
     return Usage();
 }
 
