@@ -1,6 +1,7 @@
-#include "uninstaller/install_folder_check.h"
+#include "common/install_folder_rule.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "common/path_helpers.h"
 
@@ -18,12 +19,16 @@ std::size_t StepEnd(const std::string& path, std::size_t from) {
 bool IsUnsafeStep(const std::string& step) {
     if (step.empty()) return true;
     if (step.find_first_not_of(". ") == std::string::npos) return true;
-    for (unsigned char c : step)
-        if (c < 0x20 || std::string(":*?\"<>|").find(static_cast<char>(c)) != std::string::npos) return true;
-    return false;
+    return HasCharacterNamesCannotHold(step);
 }
 
 }  // namespace
+
+bool HasCharacterNamesCannotHold(const std::string& text) {
+    for (unsigned char c : text)
+        if (c < 0x20 || std::strchr(":*?\"<>|", c) != nullptr) return true;
+    return false;
+}
 
 bool IsRemovableInstallFolder(const std::string& folder, const std::string& productWord) {
     const std::size_t root = PathRootLength(folder);
