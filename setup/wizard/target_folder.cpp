@@ -22,12 +22,26 @@ bool InstalledFilesFit(const std::string& folder, const std::string& shortName) 
     return folder.size() + room <= LongestWindowsPath;
 }
 
+// Windows drops final spaces and periods from names in some paths and keeps them in others: a
+// folder made from a path ending in a backslash keeps a final space, the clean-up script's "rd"
+// line, which names the folder without one, loses it. Such a folder could outlive its uninstall.
+bool HasNameWindowsTrims(const std::string& folder) {
+    std::size_t stepStart = 0;
+    for (std::size_t at = 0; at <= folder.size(); ++at) {
+        const bool stepEnds = at == folder.size() || folder[at] == '\\' || folder[at] == '/';
+        if (!stepEnds) continue;
+        if (at > stepStart && (folder[at - 1] == ' ' || folder[at - 1] == '.')) return true;
+        stepStart = at + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool EnsureTargetFolder(const std::string& folder, const std::string& shortName) {
     // The rule covers the steps below the root; a server or share name is checked here too.
     if (!InstalledFilesFit(folder, shortName) || !IsRemovableInstallFolder(folder, shortName) ||
-        HasCharacterNamesCannotHold(folder.substr(2)))
+        HasCharacterNamesCannotHold(folder.substr(2)) || HasNameWindowsTrims(folder))
         return false;
     platform::FileSystem& files = platform::Use<platform::FileSystem>();
     return files.DirectoryExists(folder) || files.ForceDirectories(folder);

@@ -243,6 +243,9 @@ INSTANTIATE_TEST_SUITE_P(
                    CannotCreateWarning},
         FolderCase{"WordOnlyInTheShare", "\\\\server\\Morvalen\\Apps", "\\\\server\\Morvalen\\Apps\\",
                    CannotCreateWarning},
+        FolderCase{"NameEndingInASpace", "C:\\Apps\\Morvalen ", "C:\\Apps\\Morvalen \\", CannotCreateWarning},
+        FolderCase{"NameEndingInAPeriod", "C:\\Apps.\\Morvalen", "C:\\Apps.\\Morvalen\\", CannotCreateWarning},
+        FolderCase{"SpacesAndPeriodsInside", "C:\\My Apps\\.Morvalen 1.5", "C:\\My Apps\\.Morvalen 1.5\\", nullptr},
         FolderCase{"DevicePath", "\\\\?\\C:\\Morvalen", "\\\\?\\C:\\Morvalen\\", CannotCreateWarning}),
     [](const testing::TestParamInfo<FolderCase>& info) { return info.param.name; });
 
