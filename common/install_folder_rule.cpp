@@ -7,14 +7,6 @@
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-// End of the next step of `path` from `from`: the next separator or the end.
-std::size_t StepEnd(const std::string& path, std::size_t from) {
-    while (from < path.size() && !IsSeparator(path[from])) ++from;
-    return from;
-}
-
 // A step the system would read as "here" or "up", or that no folder name can be.
 bool IsUnsafeStep(const std::string& step) {
     if (step.empty()) return true;
@@ -34,7 +26,7 @@ bool IsRemovableInstallFolder(const std::string& folder, const std::string& prod
     const std::size_t root = PathRootLength(folder);
     if (root == 0 || root >= folder.size() || productWord.empty()) return false;
     for (std::size_t at = root; at < folder.size();) {
-        const std::size_t end = StepEnd(folder, at);
+        const std::size_t end = PathStepEnd(folder, at);
         if (IsUnsafeStep(folder.substr(at, end - at))) return false;
         at = end + 1;
     }

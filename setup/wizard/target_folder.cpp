@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "common/install_folder_rule.h"
+#include "common/path_helpers.h"
 #include "install/installed_files.h"
 #include "platform/files.h"
 #include "platform/service.h"
@@ -26,12 +27,10 @@ bool InstalledFilesFit(const std::string& folder, const std::string& shortName) 
 // folder made from a path ending in a backslash keeps a final space, the clean-up script's "rd"
 // line, which names the folder without one, loses it. Such a folder could outlive its uninstall.
 bool HasNameWindowsTrims(const std::string& folder) {
-    std::size_t stepStart = 0;
-    for (std::size_t at = 0; at <= folder.size(); ++at) {
-        const bool stepEnds = at == folder.size() || folder[at] == '\\' || folder[at] == '/';
-        if (!stepEnds) continue;
-        if (at > stepStart && (folder[at - 1] == ' ' || folder[at - 1] == '.')) return true;
-        stepStart = at + 1;
+    for (std::size_t at = 0; at < folder.size();) {
+        const std::size_t end = PathStepEnd(folder, at);
+        if (end > at && (folder[end - 1] == ' ' || folder[end - 1] == '.')) return true;
+        at = end + 1;
     }
     return false;
 }
