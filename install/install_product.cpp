@@ -8,6 +8,7 @@
 #include "common/registry_key_scope.h"
 #include "install/folder_size.h"
 #include "install/installation_run.h"
+#include "install/installed_files.h"
 #include "install/remove_folder.h"
 #include "install/shell_link.h"
 #include "install/web_address.h"
@@ -32,7 +33,7 @@ std::string HelpAddress() { return std::string(ProductWebAddress) + "/" + Common
 void WriteEntryValues(platform::Registry& entry) {
     const CommonSettingsBlock& s = CommonSettings;
     entry.WriteString("DisplayName", s.DisplayName());
-    entry.WriteString("UninstallString", s.TargetFolder + "uninstall.exe");
+    entry.WriteString("UninstallString", s.TargetFolder + UninstallerFileName);
     entry.WriteString("DisplayIcon", ProductExecutablePath());
     entry.WriteString("DisplayVersion", s.VersionText);
     entry.WriteInteger("VersionMajor", s.VersionMajor);

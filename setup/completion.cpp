@@ -5,6 +5,7 @@
 #include "common/product_marker.h"
 #include "install/install_product.h"
 #include "install/installation_run.h"
+#include "install/installed_files.h"
 #include "platform/desktop.h"
 #include "platform/files.h"
 #include "platform/service.h"
@@ -62,7 +63,7 @@ void LaunchProduct() {
 void CompleteSetup() {
     if (!SettingsConfirmed) return;
     CommonSettings.SetupRegistry->CloseKey();
-    InstallFileList = CommonSettings.ShortName + ".exe;uninstall.exe;" + "riched32.dll;";
+    InstallFileList = InstalledFileList(CommonSettings.ShortName);
     if (!InstallProduct(CreateDesktopIcon)) return;
     ShowRussianBox(CompletionReport(CreateDesktopIcon), CommonSettings.RussianDisplayName, InformationBoxFlags);
     if (!RunAfterInstall) return;

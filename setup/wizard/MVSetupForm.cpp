@@ -99,7 +99,7 @@ void TSetupForm::ConfirmSettings() {
         ShowRussianWarning(FolderWordRule());
         return;
     }
-    if (!EnsureTargetFolder(folder)) {
+    if (!EnsureTargetFolder(folder, CommonSettings.ShortName)) {
         ShowRussianWarning("Папку с таким именем создать невозможно!");
         return;
     }

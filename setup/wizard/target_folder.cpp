@@ -1,29 +1,46 @@
 #include "setup/wizard/target_folder.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cstddef>
 
+#include "common/install_folder_rule.h"
 #include "common/path_helpers.h"
+#include "install/installed_files.h"
 #include "platform/files.h"
 #include "platform/service.h"
 
 namespace {
 
-// Windows makes no folder whose path leaves less than 12 characters of MAX_PATH (260), room
-// for an 8.3 name in it; longer paths are refused here, before any parent is made.
-constexpr std::size_t LongestFolderPath = 260 - 12 - 1;
+// MAX_PATH (260) less the terminating NUL.
+constexpr std::size_t LongestWindowsPath = 259;
+// Windows makes a folder only when its path leaves room for an 8.3 name below it.
+constexpr std::size_t ShortNameRoom = 12;
 
-bool HasForbiddenCharacter(const std::string& names) {
-    for (unsigned char c : names)
-        if (c < 0x20 || std::strchr("<>:\"|?*", c) != nullptr) return true;
+// Every file the setup writes, folder + name, is a path Windows can open, and the folder
+// itself is one Windows can make.
+bool InstalledFilesFit(const std::string& folder, const std::string& shortName) {
+    const std::size_t room = std::max(LongestInstalledFileName(shortName), ShortNameRoom);
+    return folder.size() + room <= LongestWindowsPath;
+}
+
+// Windows drops final spaces and periods from names in some paths and keeps them in others: a
+// folder made from a path ending in a backslash keeps a final space, the clean-up script's "rd"
+// line, which names the folder without one, loses it. Such a folder could outlive its uninstall.
+bool HasNameWindowsTrims(const std::string& folder) {
+    for (std::size_t at = 0; at < folder.size();) {
+        const std::size_t end = PathStepEnd(folder, at);
+        if (end > at && (folder[end - 1] == ' ' || folder[end - 1] == '.')) return true;
+        at = end + 1;
+    }
     return false;
 }
 
 }  // namespace
 
-bool EnsureTargetFolder(const std::string& folder) {
-    // Only a full path: a relative one would land in whatever the current folder is. After the
-    // drive's colon or the leading double backslash only names and separators may stand.
-    if (folder.size() > LongestFolderPath || PathRootLength(folder) == 0 || HasForbiddenCharacter(folder.substr(2)))
+bool EnsureTargetFolder(const std::string& folder, const std::string& shortName) {
+    // The rule covers the steps below the root; a server or share name is checked here too.
+    if (!InstalledFilesFit(folder, shortName) || !IsRemovableInstallFolder(folder, shortName) ||
+        HasCharacterNamesCannotHold(folder.substr(2)) || HasNameWindowsTrims(folder))
         return false;
     platform::FileSystem& files = platform::Use<platform::FileSystem>();
     return files.DirectoryExists(folder) || files.ForceDirectories(folder);

@@ -77,4 +77,60 @@ TEST_F(UninstallProgramTest, WholeRunWritesAndStartsTheScript) {
     EXPECT_EQ(fake.log.Calls().back(), "ShellExecuteA(0x0,open,q's_unin.cmd,,,0)");
 }
 
+// ---- a second run, after the first has removed the entry (and its script the folder)
+
+class SecondUninstallTest : public UninstallProgramTest {
+protected:
+    // The first run answered Yes; `scriptRan` says whether its clean-up script has removed the folder.
+    void UninstallOnce(const std::string& folder, bool scriptRan) {
+        LayOutSystem();
+        LayOutInstallation(folder);
+        fake.desktop.answers = {platform::IdYes};
+        ASSERT_EQ(RunProgram(0x0409), 0);
+        ASSERT_FALSE(fake.registry.KeyExists(RootKey::LocalMachine, Entry));
+        if (scriptRan) fake.files.RemoveTree(folder);
+        CommonFinalization();
+        UninstallContext = UninstallContextBlock{};
+        fake.desktop.boxes.clear();
+        fake.log.Clear();
+    }
+
+    // Nothing the second run may remove or write: every such call is logged by the fakes.
+    std::vector<std::string> Removals() const {
+        return CallsStarting({"Registry.DeleteKey", "Registry.DeleteValue", "DeleteFile", "SHFileOperationA",
+                              "WriteFile", "ShellExecuteA"});
+    }
+};
+
+class SecondUninstallAfterTheScriptTest : public SecondUninstallTest,
+                                         public testing::WithParamInterface<const char*> {};
+
+TEST_P(SecondUninstallAfterTheScriptTest, DefaultFolderIsNotFoundAndNothingIsRemoved) {
+    UninstallOnce(GetParam(), true);
+    fake.files.AddFile(CommonDesktop + "Morvalen.lnk", "a shortcut made since");
+    fake.desktop.answers = {platform::IdYes};
+    EXPECT_EQ(RunProgram(0x0409), 0);
+    ASSERT_EQ(fake.desktop.boxes.size(), 1u);
+    // Without an entry the uninstaller looks in the default folder, which is not there.
+    EXPECT_EQ(fake.desktop.boxes[0].text, "Can't find " + Folder + " folder\nof the Morvalen program.");
+    EXPECT_EQ(Removals(), std::vector<std::string>{});
+    EXPECT_TRUE(fake.files.FileExists(CommonDesktop + "Morvalen.lnk"));
+    EXPECT_TRUE(KeyHasValue(RootKey::CurrentUser, RunKey, "Other"));
+    EXPECT_TRUE(fake.registry.KeyExists(RootKey::CurrentUser, MakerKey + "\\Another"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SecondUninstallAfterTheScriptTest,
+                         testing::Values("C:\\Program Files\\Morvalen\\", "D:\\Apps\\Morvalen\\"));
+
+TEST_F(SecondUninstallTest, BeforeTheScriptTheDefaultFolderIsOfferedAgainAndNoRemovesNothing) {
+    UninstallOnce(Folder, false);
+    fake.desktop.answers = {platform::IdNo};
+    EXPECT_EQ(RunProgram(0x0419), 0);
+    ASSERT_EQ(fake.desktop.boxes.size(), 1u);
+    EXPECT_EQ(fake.desktop.boxes[0].caption, "Подумайте лучше");
+    EXPECT_NE(fake.desktop.boxes[0].text.find("всё из папки C:\\Program Files\\Morvalen\\."), std::string::npos);
+    EXPECT_EQ(Removals(), std::vector<std::string>{});
+    for (const std::string& name : InstalledFiles) EXPECT_TRUE(fake.files.FileExists(Folder + name)) << name;
+}
+
 }  // namespace

@@ -232,7 +232,21 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"ControlCharacter", "C:\\Morvalen\tx", "C:\\Morvalen\tx\\", CannotCreateWarning},
         FolderCase{"RelativePath", "Morvalen", "Morvalen\\", CannotCreateWarning},
         FolderCase{"DriveRelativePath", "C:Morvalen", "C:Morvalen\\", CannotCreateWarning},
-        FolderCase{"ServerWithoutShare", "\\\\Morvalen", "\\\\Morvalen\\", CannotCreateWarning}),
+        FolderCase{"ServerWithoutShare", "\\\\Morvalen", "\\\\Morvalen\\", CannotCreateWarning},
+        // Shapes the uninstaller would not remove: refused here, never written into the entry.
+        FolderCase{"DoubledBackslashes", "C:\\Apps\\\\Morvalen\\\\", "C:\\Apps\\\\Morvalen\\\\", CannotCreateWarning},
+        FolderCase{"TrailingForwardSlash", "C:/Apps/Morvalen/", "C:/Apps/Morvalen/\\", CannotCreateWarning},
+        FolderCase{"ForwardSlashesInside", "C:/Games/Morvalen", "C:/Games/Morvalen\\", nullptr},
+        FolderCase{"UpStep", "C:\\Apps\\x\\..\\Morvalen", "C:\\Apps\\x\\..\\Morvalen\\", CannotCreateWarning},
+        FolderCase{"HereStep", "C:\\Apps\\.\\Morvalen", "C:\\Apps\\.\\Morvalen\\", CannotCreateWarning},
+        FolderCase{"WordOnlyInTheServer", "\\\\morvalen\\share\\Apps", "\\\\morvalen\\share\\Apps\\",
+                   CannotCreateWarning},
+        FolderCase{"WordOnlyInTheShare", "\\\\server\\Morvalen\\Apps", "\\\\server\\Morvalen\\Apps\\",
+                   CannotCreateWarning},
+        FolderCase{"NameEndingInASpace", "C:\\Apps\\Morvalen ", "C:\\Apps\\Morvalen \\", CannotCreateWarning},
+        FolderCase{"NameEndingInAPeriod", "C:\\Apps.\\Morvalen", "C:\\Apps.\\Morvalen\\", CannotCreateWarning},
+        FolderCase{"SpacesAndPeriodsInside", "C:\\My Apps\\.Morvalen 1.5", "C:\\My Apps\\.Morvalen 1.5\\", nullptr},
+        FolderCase{"DevicePath", "\\\\?\\C:\\Morvalen", "\\\\?\\C:\\Morvalen\\", CannotCreateWarning}),
     [](const testing::TestParamInfo<FolderCase>& info) { return info.param.name; });
 
 TEST_F(SetupFormTest, PathLongerThanWindowsCanMakeIsRefusedBeforeAnyFolderIsMade) {
@@ -245,14 +259,29 @@ TEST_F(SetupFormTest, PathLongerThanWindowsCanMakeIsRefusedBeforeAnyFolderIsMade
     EXPECT_FALSE(SettingsConfirmed);
 }
 
-TEST_F(SetupFormTest, LongestFolderWindowsCanMakeIsAccepted) {
+// The longest file the setup writes is the folder + "uninstall.exe"; it must fit in 259 characters.
+TEST_F(SetupFormTest, LongestFolderWhoseFilesFitInAWindowsPathIsAccepted) {
     fake.files.AddDirectory("C:\\");
     OpenSettingsPage();
-    const std::string folder = "C:\\Morvalen\\" + std::string(247 - 13, 'x') + "\\";
-    ASSERT_EQ(folder.size(), 247u);
+    const std::string folder = "C:\\Morvalen\\" + std::string(259 - 13 - 13, 'x') + "\\";
+    ASSERT_EQ((folder + "uninstall.exe").size(), 259u);
     TryFolder(folder);
     EXPECT_TRUE(fake.desktop.boxes.empty());
     EXPECT_TRUE(SettingsConfirmed);
+    EXPECT_TRUE(fake.files.DirectoryExists(folder));
+}
+
+TEST_F(SetupFormTest, FolderOneCharacterLongerIsRefusedBeforeAnyFolderIsMade) {
+    fake.files.AddDirectory("C:\\");
+    OpenSettingsPage();
+    // 247 characters: Windows could make the folder, but not its uninstall.exe (260 characters).
+    const std::string folder = "C:\\Morvalen\\" + std::string(259 - 13 - 12, 'x') + "\\";
+    ASSERT_EQ(folder.size(), 247u);
+    TryFolder(folder);
+    EXPECT_EQ(WarningTexts(), std::vector<std::string>{CannotCreateWarning});
+    EXPECT_TRUE(fake.log.Starting("ForceDirectories").empty());
+    EXPECT_FALSE(fake.files.DirectoryExists("C:\\Morvalen"));
+    EXPECT_FALSE(SettingsConfirmed);
 }
 
 TEST_F(SetupFormTest, NewFolderIsMadeWithItsMissingParents) {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "uninstaller/install_folder_check.h"
+#include "common/install_folder_rule.h"
 
 namespace {
 

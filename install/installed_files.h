@@ -1,0 +1,16 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// The uninstaller's file name as the uninstall entry names it.
+extern const char* const UninstallerFileName;
+
+// The files the setup writes into the installation folder, in the order it writes them.
+std::vector<std::string> InstalledFileNames(const std::string& shortName);
+
+// The same names as a ";"-terminated installation list.
+std::string InstalledFileList(const std::string& shortName);
+
+// Length of the longest of those names: the room a folder must leave in a Windows path.
+std::size_t LongestInstalledFileName(const std::string& shortName);

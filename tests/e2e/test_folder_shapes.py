@@ -1,0 +1,95 @@
+"""Odd folder texts typed on the settings page end either in the warning, with the page still
+open and nothing made, or in an installation that its own uninstall.exe removes completely:
+the entry, the shortcuts and the folder. A second uninstall then finds nothing and removes
+nothing."""
+import pytest
+
+from harness import IDOK, IDYES
+from setup_run import UNINSTALL_KEY, SetupRun
+from test_uninstall import AREAS, CONFIRMATION, FINAL_MESSAGE, NOT_FOUND, Machine, script_path, wait_gone
+from test_wizard import CANCEL, CANNOT_CREATE, SETTINGS_GROUP, Controls, box_reads, open_settings_page, try_folder
+
+pytestmark = pytest.mark.wine_locale("ru")
+
+DEFAULT_FOLDER = "C:\\Program Files\\Morvalen\\"
+LONGEST_PATH = 259  # MAX_PATH less its NUL
+LONGEST_FOLDER = LONGEST_PATH - len("uninstall.exe")  # with its final backslash
+
+
+def folder_of_length(length):
+    """A folder text that the setup stores with `length` characters, its backslash added."""
+    head = "C:\\Morvalen\\"
+    return head + "x" * (length - 1 - len(head))
+
+
+# Typed text -> what must not have been made on drive C.
+REFUSED = {
+    "C:\\Apps\\\\Morvalen\\\\": "Apps",
+    "C:/Apps/Morvalen/": "Apps",
+    "C:\\Apps\\Old\\..\\Morvalen": "Apps",
+    "\\\\morvalen\\share\\Apps": "Apps",
+    "C:\\Apps\\Morvalen ": "Apps",
+    folder_of_length(LONGEST_FOLDER + 1): "Morvalen",
+}
+
+
+@pytest.fixture
+def run(wine_prefix, driver, windows_build, screenshot):
+    return SetupRun(wine_prefix, driver, windows_build, screenshot)
+
+
+def test_shapes_the_uninstaller_would_not_remove_are_refused_on_the_page(run, driver, wine_prefix, snapshot):
+    before = snapshot()
+    form = run.start().open_licence_page()
+    open_settings_page(run, driver, form)
+    for typed, not_made in REFUSED.items():
+        try_folder(driver, form, typed)
+        box_reads(driver, CANNOT_CREATE)
+        assert Controls(driver, form).text(SETTINGS_GROUP)["visible"], typed
+        assert not (wine_prefix.drive_c / not_made).exists(), typed
+    driver.click(parent=form, text=CANCEL)
+    assert run.wait_exit() == 0
+    registry, files = before.changes()
+    assert not registry and not files, f"{registry}\n{files}"
+
+
+@pytest.mark.parametrize("typed", ["C:/Apps/Morvalen", folder_of_length(LONGEST_FOLDER)],
+                         ids=["forward-slashes", "longest-folder"])
+def test_accepted_shape_is_removed_completely_and_a_second_uninstall_removes_nothing(
+        run, driver, wine_prefix, windows_build, snapshot, screenshot, typed):
+    machine = Machine.read(driver, wine_prefix)
+    folder = typed + "\\"
+    run.close_report(run.install(folder=typed, desktop=True, run_after=False))
+    assert run.wait_exit() == 0
+    entry = driver.reg_read("HKLM", UNINSTALL_KEY, "UninstallString")["data"]
+    assert entry == folder + "uninstall.exe"
+    host_folder = wine_prefix.host_path(folder.replace("/", "\\"))
+    assert sorted(p.name for p in host_folder.iterdir()) == ["Morvalen.exe", "riched32.dll", "uninstall.exe"]
+    menu = wine_prefix.host_path(machine.common_programs + "Морвален")
+    desktop_link = wine_prefix.host_path(machine.common_desktop + "Морвален.lnk")
+    assert menu.is_dir() and desktop_link.is_file()
+
+    # The uninstaller as the list of programs starts it: the file the entry names.
+    uninstaller = wine_prefix.start(entry.replace("/", "\\"), name="uninstall")
+    confirmation = driver.wait_message_box(timeout_ms=30000)
+    assert confirmation["text"] == CONFIRMATION["ru"][1].format(folder=folder)
+    driver.press(confirmation, IDYES)
+    final = driver.wait_window(cls="#32770", not_hwnd=confirmation, timeout_ms=30000)
+    assert driver.message_box(final)["text"] == FINAL_MESSAGE["ru"][1]
+    driver.press(final, IDOK)
+    assert uninstaller.wait(15) == 0
+    wait_gone(host_folder)
+    wait_gone(script_path(wine_prefix, machine))
+    assert driver.reg_values("HKLM", UNINSTALL_KEY) is None
+    assert not menu.exists() and not desktop_link.exists()
+
+    # Again, with the entry and the folder gone: the default folder is not found either.
+    before = snapshot(areas=AREAS)
+    again = wine_prefix.start(windows_build.exe("uninstall.exe"), name="uninstall-again")
+    box = driver.wait_message_box(timeout_ms=30000)
+    screenshot("second-uninstall")
+    assert (box["caption"], box["text"]) == ("Морвален", NOT_FOUND["ru"].format(folder=DEFAULT_FOLDER))
+    driver.press(box, IDOK)
+    assert again.wait(15) == 0
+    registry, files = before.changes()
+    assert not registry and not files, f"{registry}\n{files}"
