@@ -10,6 +10,7 @@ processes, so a run that started another process (and so may hide memory) is fla
 """
 import json
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -74,7 +75,8 @@ def run_measured(argv, env):
         raise RuntimeError(f"{argv} exited with {process.returncode}")
     output_file.seek(0)
     output = output_file.read()
-    return seconds, usage.ru_utime + usage.ru_stime, usage.ru_maxrss * 1024, polled["hwm"] * 1024, sorted(polled["children"]), output
+    cpu = usage.ru_utime + usage.ru_stime
+    return seconds, cpu, usage.ru_maxrss * 1024, polled["hwm"] * 1024, sorted(polled["children"]), output
 
 
 def main():
@@ -88,7 +90,7 @@ def main():
         # round -1 warms Wine up (its services, the page cache of the executables) and is not counted.
         turn = installers[round_number % len(installers):] + installers[:round_number % len(installers)]
         for item in turn:
-            subprocess.run(["rm", "-rf", item["host_folder"]], check=True)
+            shutil.rmtree(item["host_folder"], ignore_errors=True)
             # The folder exists beforehand, as the setup makes it before the run.
             os.makedirs(item["host_folder"])
             seconds, cpu, peak, polled, children, output = run_measured(item["argv"], env)
@@ -96,7 +98,8 @@ def main():
                 written = os.path.join(item["host_folder"], name)
                 if subprocess.run(["cmp", "-s", source, written]).returncode != 0:
                     raise RuntimeError(f"{item['name']}: {name} differs from {source}")
-            record = {"seconds": seconds, "cpu_seconds": cpu, "peak_rss": peak, "polled_hwm": polled, "children": children}
+            record = {"seconds": seconds, "cpu_seconds": cpu, "peak_rss": peak, "polled_hwm": polled,
+                      "children": children}
             text = output.decode(errors="replace").strip()
             if text.startswith("{"):
                 record["own_report"] = json.loads(text)
@@ -137,7 +140,8 @@ def summarize(config, results):
         pairs = list(zip(own, results[peer]))
         print(f"{ours} / {peer}, median of the {len(pairs)} per-round ratios: time "
               f"{median(a['seconds'] / b['seconds'] for a, b in pairs):.2f} "
-              f"(beyond the sleeps {median((a['seconds'] - a['own_report']['slept_seconds']) / b['seconds'] for a, b in pairs):.2f}), "
+              f"(beyond the sleeps "
+              f"{median((a['seconds'] - a['own_report']['slept_seconds']) / b['seconds'] for a, b in pairs):.2f}), "
               f"peak memory {median(a['peak_rss'] / b['peak_rss'] for a, b in pairs):.2f}")
     # The process's own figure (GetProcessMemoryInfo) against the kernel's, as a check of the method.
     gap = max(abs(r["peak_rss"] - r["own_report"]["peak_working_set"]) for r in own)
