@@ -8,59 +8,18 @@
 #   - the process's peak memory against the image size (target: at most 2.2 times);
 #   - the size of setup.exe beyond its three carried files, for the shipping i686 build and for
 #     the build that ran (target: at most 150 KB).
-# The programs run in Wine's virtual desktop: without a window manager, Wine's X11 driver waits
-# about 2 s for the manager when a managed window is hidden, which is not the program's time.
 # Usage: bench/run-install-bench.sh [image-MiB (default 128)] [runs (default 3)]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
 image_mib=${1:-128}
 runs=${2:-3}
-
-# The i686 build where this host can execute 32-bit code, else the x86_64 build of the same sources.
-if /lib/ld-linux.so.2 --help >/dev/null 2>&1; then
-  arch=i686 wine=wine
-else
-  arch=x86_64 wine=/usr/lib/wine/wine64
-fi
-work=$root/build/bench-$arch
-mkdir -p "$work"
-image=$work/product_image.bin
-if [ ! -f "$image" ] || [ "$(stat -c %s "$image")" -ne $((image_mib * 1024 * 1024)) ]; then
-  head -c $((image_mib * 1024 * 1024)) /dev/urandom >"$image"
-fi
-
-echo "== building ($arch, product image $image_mib MiB)" >&2
-cmake -S . -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" \
-  -DCMAKE_BUILD_TYPE=MinSizeRel -DMORVALEN_PRODUCT_IMAGE="$image" >/dev/null
-cmake --build "$work/build" -j2 --target install_probe setup >&2
+source "$(dirname "$0")/common.sh"
 if [ "$arch" != i686 ]; then
   # The shipping build's stub size; it need not run, so the stand-ins do.
   cmake -S . -B "$root/build/bench-i686-stub" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
     -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
   cmake --build "$root/build/bench-i686-stub" -j2 --target setup >&2
 fi
-
-display=
-for n in $(seq 120 160); do
-  if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "no free display" >&2; exit 1; }
-Xvfb :$display -screen 0 1280x1024x24 >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=:$display WINEPREFIX=$work/prefix WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  kill $xvfb 2>/dev/null || true
-}
-trap cleanup EXIT
-if [ ! -d "$WINEPREFIX" ]; then
-  $wine wineboot -i >/dev/null 2>&1
-  $wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-  $wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1
-fi
-wineserver -w
+start_wine
 
 results=$work/results.jsonl
 : >"$results"

@@ -6,6 +6,7 @@
 //   install_probe file <name> <type> <target>  InstallResourceFile alone
 //   install_probe class-taken <folder>         as run, with "PlainWindow" already registered
 //   install_probe bench <folder> <plain-source> RunInstallation timed, then plain copies; one JSON line
+//   install_probe install <folder>             RunInstallation timed and nothing else; one JSON line
 //   install_probe escape-thread                an exception escapes a thread: the process ends, exit code 0
 #include "platform/win32/windows_api.h"
 #include <psapi.h>
@@ -100,32 +101,62 @@ double TimeReadThenWrite(const std::string& source, const std::string& target) {
     return Seconds() - start;
 }
 
-int Bench(const std::string& folder, const std::string& plainSource) {
+struct TimedRun {
+    bool installed = false;
+    double seconds = 0;
+    double slept = 0;
+    int sleeps = 0;
+    double windowWait = 0;
+    PROCESS_MEMORY_COUNTERS memory{};
+};
+
+TimedRun RunTimed(const std::string& folder) {
     TimedSleepSystem timed;
     platform::ServiceScope<platform::System> scope(timed);
     TimedProgressWindows windows;
     platform::ServiceScope<platform::ProgressWindowSystem> windowsScope(windows);
+    TimedRun run;
     const double start = Seconds();
-    const bool installed = Run(folder);
-    const double total = Seconds() - start;
-    PROCESS_MEMORY_COUNTERS memory{};
-    memory.cb = sizeof memory;
-    ::GetProcessMemoryInfo(::GetCurrentProcess(), &memory, sizeof memory);
+    run.installed = Run(folder);
+    run.seconds = Seconds() - start;
+    run.slept = timed.slept;
+    run.sleeps = timed.sleeps;
+    run.windowWait = windows.firstText - start;
+    run.memory.cb = sizeof run.memory;
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), &run.memory, sizeof run.memory);
+    return run;
+}
+
+void PrintRun(const TimedRun& run) {
+    std::printf(
+        "\"installed\": %s, \"run_seconds\": %.4f, \"slept_seconds\": %.4f, \"sleeps\": %d, "
+        "\"window_wait_seconds\": %.4f, \"peak_working_set\": %llu, \"peak_pagefile_usage\": %llu",
+        run.installed ? "true" : "false", run.seconds, run.slept, run.sleeps, run.windowWait,
+        static_cast<unsigned long long>(run.memory.PeakWorkingSetSize),
+        static_cast<unsigned long long>(run.memory.PeakPagefileUsage));
+}
+
+int Install(const std::string& folder) {
+    const TimedRun run = RunTimed(folder);
+    std::printf("{");
+    PrintRun(run);
+    std::printf("}\n");
+    return run.installed ? 0 : 1;
+}
+
+int Bench(const std::string& folder, const std::string& plainSource) {
+    const TimedRun run = RunTimed(folder);
     // The same bytes copied plainly, after the run so that its memory peak is already taken.
     const std::string plainTarget = folder + "\\plain_copy.bin";
     const double copy1 = TimeCopyFile(plainSource, plainTarget);
     const double copy2 = TimeCopyFile(plainSource, plainTarget);
     const double readWrite1 = TimeReadThenWrite(plainSource, plainTarget);
     const double readWrite2 = TimeReadThenWrite(plainSource, plainTarget);
-    std::printf(
-        "{\"installed\": %s, \"run_seconds\": %.4f, \"slept_seconds\": %.4f, \"sleeps\": %d, "
-        "\"window_wait_seconds\": %.4f, "
-        "\"copy_file_seconds\": [%.4f, %.4f], \"read_write_seconds\": [%.4f, %.4f], "
-        "\"peak_working_set\": %llu, \"peak_pagefile_usage\": %llu}\n",
-        installed ? "true" : "false", total, timed.slept, timed.sleeps, windows.firstText - start, copy1, copy2, readWrite1, readWrite2,
-        static_cast<unsigned long long>(memory.PeakWorkingSetSize),
-        static_cast<unsigned long long>(memory.PeakPagefileUsage));
-    return installed ? 0 : 1;
+    std::printf("{");
+    PrintRun(run);
+    std::printf(", \"copy_file_seconds\": [%.4f, %.4f], \"read_write_seconds\": [%.4f, %.4f]}\n", copy1, copy2,
+                readWrite1, readWrite2);
+    return run.installed ? 0 : 1;
 }
 
 // Nothing catches this: the runtime's handler for an uncaught exception ends the process.
@@ -139,7 +170,7 @@ int EscapeThread() {
 
 int Usage() {
     std::fprintf(stderr, "usage: install_probe run|class-taken <folder> | file <name> <type> <target> | "
-                         "bench <folder> <plain-source> | escape-thread\n");
+                         "bench <folder> <plain-source> | install <folder> | escape-thread\n");
     return 2;
 }
 
@@ -161,6 +192,7 @@ int Dispatch(int argc, char** argv) {
         return 0;
     }
     if (mode == "bench" && argc == 4) return Bench(argv[2], argv[3]);
+    if (mode == "install" && argc == 3) return Install(argv[2]);
     if (mode == "escape-thread" && argc == 2) return EscapeThread();
     return Usage();
 }

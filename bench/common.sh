@@ -1,0 +1,46 @@
+# Shared by the benchmarks: the architecture this host runs, the product image, the build of
+# the install probe around it, and Wine on its own display and prefix. Source it with
+# image_mib set; it leaves root, arch, wine, work, image and the running display behind.
+
+# The i686 build where this host can execute 32-bit code (it runs under WoW64 in the 64-bit
+# prefix), else the x86_64 build of the same sources.
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+root=$PWD
+if /lib/ld-linux.so.2 --help >/dev/null 2>&1; then
+  arch=i686 wine=wine
+else
+  arch=x86_64 wine=/usr/lib/wine/wine64
+fi
+work=$root/build/bench-$arch
+mkdir -p "$work"
+image=$work/product_image.bin
+if [ ! -f "$image" ] || [ "$(stat -c %s "$image")" -ne $((image_mib * 1024 * 1024)) ]; then
+  head -c $((image_mib * 1024 * 1024)) /dev/urandom >"$image"
+fi
+
+echo "== building ($arch, product image $image_mib MiB)" >&2
+cmake -S . -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" \
+  -DCMAKE_BUILD_TYPE=MinSizeRel -DMORVALEN_PRODUCT_IMAGE="$image" >/dev/null
+cmake --build "$work/build" -j2 --target install_probe setup >&2
+
+# The programs run in Wine's virtual desktop: without a window manager, Wine's X11 driver waits
+# about 2 s for the manager when a managed window is hidden, which is not the program's time.
+start_wine() {
+  local n
+  display=
+  for n in $(seq 120 160); do
+    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=$n; break; fi
+  done
+  [ -n "$display" ] || { echo "no free display" >&2; exit 1; }
+  Xvfb :$display -screen 0 1280x1024x24 >/dev/null 2>&1 &
+  xvfb=$!
+  export DISPLAY=:$display WINEPREFIX=$work/prefix WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  trap 'wineserver -k 2>/dev/null || true; kill $xvfb 2>/dev/null || true' EXIT
+  if [ ! -d "$WINEPREFIX" ]; then
+    $wine wineboot -i >/dev/null 2>&1
+    $wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+    $wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1
+  fi
+  wineserver -w
+}
