@@ -9,6 +9,8 @@ from harness import IDCANCEL, IDOK, IDYES, wait_until
 from setup_run import (DESKTOP_OPTION, FORM_CLASS, LICENCE_ACCEPT, NEXT, RUN_OPTION, UNINSTALL_KEY,
                        WOW_UNINSTALL_KEY, SetupRun)
 from test_full_install import MENU_ROOT, carried_files, check_entry, check_link, today  # noqa: F401 (fixture)
+from test_wizard import (BROWSE, CANCEL, CAPTION, FOLDER_LABEL, FOLDER_WORD_WARNING, PRE_LICENCE, SETTINGS_GROUP,
+                         TITLE)
 
 pytestmark = pytest.mark.usefixtures("shipping_build")
 
@@ -17,11 +19,7 @@ DESKTOP = "C:\\users\\Public\\Desktop\\"
 CONFIRMATION_CAPTION = "Подумайте лучше"
 FINAL_MESSAGE = "Программа удалена из системы."
 
-# The wizard's texts, as the setup form's description gives them.
-CAPTION = "Морвален"
-TITLE = "Подготовка к установке программы Морвален версии 1500"
-PRE_LICENCE = ("Лицензионное соглашение с конечным пользователем на использование программного обеспечения "
-               "\"Морвален\":")
+# The licence as the setup form's description gives it (test_wizard.py has the other texts).
 LICENCE = (
     "Если Вы устанавливаете, копируете данное программное обеспечение или используете его каким-либо иным "
     "способом, тем самым Вы подтверждаете своё согласие принять обязательство по соблюдению данного "
@@ -34,12 +32,6 @@ LICENCE = (
     "собственный риск. Ни автор, ни его уполномоченные агенты не несут ответственности за потери данных, "
     "повреждения, потери прибыли или любые другие виды потерь, связанные с использованием (правильным или "
     "неправильным) этой программы, а также её последующих обновлений.")
-SETTINGS_GROUP = "Настройки установки"
-FOLDER_LABEL = "Папка, в которую будет установлена программа:"
-FOLDER_HINT = ("Строка пути к папке с установленной программой обязательно должна содержать в себе "
-               "слово \"Morvalen\"!")
-CANCEL = "Отмена"
-BROWSE = "..."
 ES_MULTILINE = 0x4
 
 
@@ -138,7 +130,7 @@ def test_wizard_reads_russian_in_unicode_where_the_code_page_is_1252(setup_run, 
     # The licence check box stays, under the settings group that now covers it.
     assert page_texts(driver, form) == {TITLE, SETTINGS_GROUP, DESKTOP_OPTION, RUN_OPTION, FOLDER_LABEL, BROWSE,
                                         CANCEL, NEXT, LICENCE_ACCEPT, "C:\\Program Files\\Morvalen\\"}
-    assert [(t["tool"], t["text"]) for t in driver.tooltips(form)] == [(edit["hwnd"], FOLDER_HINT)]
+    assert [(t["tool"], t["text"]) for t in driver.tooltips(form)] == [(edit["hwnd"], FOLDER_WORD_WARNING)]
 
     # The folder picker's title is the same Russian prompt.
     driver.click(parent=form, text=BROWSE)
