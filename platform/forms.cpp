@@ -78,6 +78,22 @@ void Form::Close() {
     Host().Close();
 }
 
+// ---- code pages of the texts
+
+unsigned CodePageOfCharset(int charset) { return charset == RussianCharset ? RussianCodePage : SystemCodePage; }
+
+unsigned TextCodePage(const Control& control) {
+    const bool userText = control.kind() == Kind::LabeledEdit ||
+                          (control.kind() == Kind::Memo && !static_cast<const Memo&>(control).readOnly);
+    return userText ? SystemCodePage : CodePageOfCharset(control.font().charset);
+}
+
+unsigned HintCodePage(const Control& control) { return CodePageOfCharset(control.font().charset); }
+
+unsigned LabelCodePage(const LabeledEdit& edit) { return CodePageOfCharset(edit.LabelFont().charset); }
+
+unsigned CaptionCodePage(const Form& form) { return CodePageOfCharset(form.font.charset); }
+
 // ---- rules without a window system
 
 namespace {

@@ -11,6 +11,11 @@ namespace forms {
 
 constexpr int RussianCharset = 204;
 
+// Code pages of the texts a form gives its windows. The system's ANSI code page is 0, as
+// Windows numbers it (CP_ACP).
+constexpr unsigned SystemCodePage = 0;
+constexpr unsigned RussianCodePage = 1251;
+
 struct Font {
     std::string name = "Arial";
     int height = -13;  // negative: the character height in pixels, as a logical font gives it
@@ -180,6 +185,19 @@ struct Size {
     int width = 0;
     int height = 0;
 };
+
+// The code page that a font's character set stands for: Windows-1251 for the Russian set, so
+// that the form reads the same on any system; the system's own for every other set.
+unsigned CodePageOfCharset(int charset);
+// The code page of a control's text: its font's, except what the user edits (an edit, a memo
+// that is not read-only), which the program takes and gives in the system's code page.
+unsigned TextCodePage(const Control& control);
+// A control's hint is a fixed text, in its font's code page.
+unsigned HintCodePage(const Control& control);
+// A labelled edit's label, in its label font's code page.
+unsigned LabelCodePage(const LabeledEdit& edit);
+// The form's caption, in the form font's code page.
+unsigned CaptionCodePage(const Form& form);
 
 // The controls Tab visits, in order: by tab order within each parent, depth first,
 // only those the user can reach.

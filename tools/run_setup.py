@@ -11,7 +11,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
 from harness import Prefix, WindowsBuild, wait_until  # noqa: E402
 from harness.driver import Driver  # noqa: E402
 from harness.paths import artifacts_dir  # noqa: E402
-from harness.wine import WineHost, boot_template  # noqa: E402
+from harness.wine import WineHost, boot_template, use_virtual_desktop  # noqa: E402
 from harness.xvfb import Xvfb  # noqa: E402
 from setup_run import PRODUCT_CLASS, UNINSTALL_KEY, SetupRun  # noqa: E402
 
@@ -114,15 +114,17 @@ def main():
     display = os.environ["DISPLAY"] if on_user_screen else xvfb.display
     host = WineHost(display, arguments.work / "home", runs_32bit=build.arch == "win32")
     prefix = prepare_prefix(host, arguments.work, arguments.locale)
+    if xvfb:
+        use_virtual_desktop(prefix.path)  # frames and title bars on the private display
     driver = Driver(prefix, build.exe("uidriver.exe"))
     shots = artifacts_dir() / "run-setup"
     shutil.rmtree(shots, ignore_errors=True)
     shots.mkdir(parents=True)
     taken = []
 
-    def screenshot(name):
+    def screenshot(name, rect=None):
         if xvfb:
-            taken.append(xvfb.screenshot(shots / f"{name}.png"))
+            taken.append(xvfb.screenshot(shots / f"{name}.png", rect))
 
     run = SetupRun(prefix, driver, build, screenshot)
     try:

@@ -2,9 +2,10 @@
 
 namespace platform::fake {
 
-std::optional<std::string> FakeFolderPicker::PickFolder(const std::string& title, const std::string& preselected) {
+std::optional<std::string> FakeFolderPicker::PickFolder(const std::string& title, unsigned titleCodePage,
+                                                         const std::string& preselected) {
     log_.Add("PickFolder(" + title + "," + preselected + ")");
-    requests.push_back(Request{title, preselected});
+    requests.push_back(Request{title, titleCodePage, preselected});
     if (onPick) onPick();
     return answer;
 }

@@ -12,10 +12,12 @@ class FakeFolderPicker : public FolderPicker {
 public:
     explicit FakeFolderPicker(CallLog& log) : log_(log) {}
     // Logs "PickFolder(title,preselected)" and gives `answer`.
-    std::optional<std::string> PickFolder(const std::string& title, const std::string& preselected) override;
+    std::optional<std::string> PickFolder(const std::string& title, unsigned titleCodePage,
+                                          const std::string& preselected) override;
 
     struct Request {
         std::string title;
+        unsigned titleCodePage = 0;
         std::string preselected;
     };
     std::vector<Request> requests;

@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include "platform/win32/handles.h"
+#include "platform/win32/wide_text_win32.h"
 
 namespace platform::win32 {
 namespace {
@@ -41,23 +42,28 @@ int CALLBACK SelectWhenInitialised(HWND picker, UINT notification, LPARAM, LPARA
 
 }  // namespace
 
-std::optional<std::string> Win32FolderPicker::PickFolder(const std::string& title, const std::string& preselected) {
+std::optional<std::string> Win32FolderPicker::PickFolder(const std::string& title, unsigned titleCodePage,
+                                                         const std::string& preselected) {
     ComPtr<IMalloc> allocator;
     if (FAILED(::SHGetMalloc(allocator.put())) || !allocator) return std::nullopt;
-    ShellBlock path(*allocator.get(), allocator->Alloc(MAX_PATH));
+    // Wide enough for the display name in UTF-16; the path in the system's code page fits it too.
+    ShellBlock path(*allocator.get(), allocator->Alloc(MAX_PATH * sizeof(wchar_t)));
     if (!path) return std::nullopt;
     InitialiseOleOnce();
 
-    BROWSEINFOA info{};
+    // The W picker shows the title in its own code page on any system; the paths stay in the
+    // system's code page (BFFM_SETSELECTIONA, SHGetPathFromIDListA).
+    const std::wstring wideTitle = WideText(title, titleCodePage);
+    BROWSEINFOW info{};
     info.hwndOwner = nullptr;
     info.pidlRoot = nullptr;
-    info.pszDisplayName = static_cast<char*>(path.get());
-    info.lpszTitle = title.c_str();
+    info.pszDisplayName = static_cast<wchar_t*>(path.get());
+    info.lpszTitle = wideTitle.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
     info.lpfn = SelectWhenInitialised;
     info.lParam = preselected.empty() ? 0 : reinterpret_cast<LPARAM>(preselected.c_str());
 
-    ShellBlock items(*allocator.get(), ::SHBrowseForFolderA(&info));
+    ShellBlock items(*allocator.get(), ::SHBrowseForFolderW(&info));
     if (!items) return std::nullopt;
     // The buffer holds the display name until the path replaces it; without a path there is no pick.
     if (!::SHGetPathFromIDListA(static_cast<PCIDLIST_ABSOLUTE>(items.get()), static_cast<char*>(path.get())))

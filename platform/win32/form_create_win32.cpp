@@ -6,39 +6,41 @@
 
 #include <algorithm>
 
+#include "platform/win32/wide_text_win32.h"
+
 namespace platform::win32 {
 namespace {
 
-constexpr char DefaultFormClass[] = "MorvalenForm";
-constexpr char PanelClass[] = "MorvalenPanel";
-constexpr char GroupBoxClass[] = "MorvalenGroupBox";
+constexpr wchar_t DefaultFormClass[] = L"MorvalenForm";
+constexpr wchar_t PanelClass[] = L"MorvalenPanel";
+constexpr wchar_t GroupBoxClass[] = L"MorvalenGroupBox";
 constexpr int FirstControlId = 100;
 
 HINSTANCE Module() { return ::GetModuleHandleA(nullptr); }
 
 struct WindowKind {
-    const char* className;
+    const wchar_t* className;
     DWORD style;
     DWORD exStyle;
 };
 
 WindowKind KindOf(const forms::Control& control) {
     switch (control.kind()) {
-        case forms::Kind::Label: return {"STATIC", SS_OWNERDRAW, 0};
-        case forms::Kind::Image: return {"STATIC", SS_BITMAP, 0};
+        case forms::Kind::Label: return {L"STATIC", SS_OWNERDRAW, 0};
+        case forms::Kind::Image: return {L"STATIC", SS_BITMAP, 0};
         case forms::Kind::Memo: {
             const auto& memo = static_cast<const forms::Memo&>(control);
             const DWORD style = WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | (memo.readOnly ? ES_READONLY : 0) |
                                 (memo.verticalScrollBar ? WS_VSCROLL : 0);
-            return {"EDIT", style, WS_EX_CLIENTEDGE};
+            return {L"EDIT", style, WS_EX_CLIENTEDGE};
         }
-        case forms::Kind::CheckBox: return {"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 0};
+        case forms::Kind::CheckBox: return {L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 0};
         case forms::Kind::Panel: return {PanelClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
         case forms::Kind::GroupBox: return {GroupBoxClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
-        case forms::Kind::GlyphButton: return {"BUTTON", WS_TABSTOP | BS_OWNERDRAW | BS_NOTIFY, 0};
-        case forms::Kind::LabeledEdit: return {"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+        case forms::Kind::GlyphButton: return {L"BUTTON", WS_TABSTOP | BS_OWNERDRAW | BS_NOTIFY, 0};
+        case forms::Kind::LabeledEdit: return {L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
     }
-    return {"STATIC", 0, 0};
+    return {L"STATIC", 0, 0};
 }
 
 bool IsContainer(const forms::Control& control) {
@@ -49,11 +51,12 @@ DWORD StateStyle(bool visible, bool enabled) {
     return WS_CHILD | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0) | (enabled ? 0 : WS_DISABLED);
 }
 
-void RegisterWindowClass(const char* name, WNDPROC procedure, HICON icon) {
-    WNDCLASSEXA existing{};
+// Unicode classes: their windows keep the form's texts in UTF-16.
+void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, HICON icon) {
+    WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;
-    if (::GetClassInfoExA(Module(), name, &existing)) return;
-    WNDCLASSEXA windowClass{};
+    if (::GetClassInfoExW(Module(), name, &existing)) return;
+    WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = Module();
@@ -61,7 +64,7 @@ void RegisterWindowClass(const char* name, WNDPROC procedure, HICON icon) {
     windowClass.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = name;
-    ::RegisterClassExA(&windowClass);
+    ::RegisterClassExW(&windowClass);
 }
 
 // A button whose modal result is Cancel gets the id that dialogs give their Cancel button.
@@ -71,6 +74,20 @@ int ControlId(const forms::Control& control, std::size_t index) {
     return FirstControlId + static_cast<int>(index);
 }
 
+// A window for a text in the system's code page is an ANSI one, which keeps the text as the
+// program gives it; a window for any other text is a Unicode one, given the text in UTF-16.
+HWND CreateChild(DWORD exStyle, const wchar_t* className, const std::string* text, unsigned codePage, DWORD style,
+                 RECT bounds, HWND parent, int id, void* creationData) {
+    const auto menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
+    const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+    if (codePage == forms::SystemCodePage)
+        return ::CreateWindowExA(exStyle, NarrowText(className, CP_ACP).c_str(), text ? text->c_str() : nullptr,
+                                 style, bounds.left, bounds.top, width, height, parent, menu, Module(), creationData);
+    const std::wstring wide = text ? WideText(*text, codePage) : std::wstring();
+    return ::CreateWindowExW(exStyle, className, text ? wide.c_str() : nullptr, style, bounds.left, bounds.top, width,
+                             height, parent, menu, Module(), creationData);
+}
+
 RECT BoundsOf(const forms::Control& control) {
     return RECT{control.left, control.top, control.left + control.width, control.top + control.height};
 }
@@ -78,8 +95,9 @@ RECT BoundsOf(const forms::Control& control) {
 }  // namespace
 
 void Win32FormWindow::Realise() {
-    const char* className = form_.className.empty() ? DefaultFormClass : form_.className.c_str();
-    RegisterWindowClass(className, FormProcedure, ::LoadIconA(Module(), "MAINICON"));
+    const std::wstring className =
+        form_.className.empty() ? DefaultFormClass : WideText(form_.className, forms::SystemCodePage);
+    RegisterWindowClass(className.c_str(), FormProcedure, ::LoadIconA(Module(), "MAINICON"));
     RegisterWindowClass(PanelClass, ContainerProcedure, nullptr);
     RegisterWindowClass(GroupBoxClass, ContainerProcedure, nullptr);
 
@@ -100,8 +118,9 @@ void Win32FormWindow::Realise() {
         at = POINT{(::GetSystemMetrics(SM_CXSCREEN) - outerSize_.cx) / 2,
                    (::GetSystemMetrics(SM_CYSCREEN) - outerSize_.cy) / 2};
 
-    window_.reset(::CreateWindowExA(exStyle, className, form_.caption.c_str(), style, at.x, at.y, outerSize_.cx,
-                                    outerSize_.cy, nullptr, nullptr, Module(), this));
+    window_.reset(::CreateWindowExW(exStyle, className.c_str(),
+                                    WideText(form_.caption, forms::CaptionCodePage(form_)).c_str(), style, at.x, at.y,
+                                    outerSize_.cx, outerSize_.cy, nullptr, nullptr, Module(), this));
     if (!window_) return;
     shownCaption_ = form_.caption;
     if (!form_.autoSize) {
@@ -109,7 +128,7 @@ void Win32FormWindow::Realise() {
         ::GetClientRect(window_.get(), &client);
         forms::ArrangeBottomAligned(form_, nullptr, forms::Size{client.right, client.bottom});
     }
-    tooltip_ = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+    tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_.get(), nullptr,
                                  Module(), nullptr);
     controls_.reserve(form_.Components().size());
@@ -137,11 +156,9 @@ void Win32FormWindow::CreateControl(forms::Control& control, HWND parentWindow) 
 
     const WindowKind kind = KindOf(control);
     const bool isImage = control.kind() == forms::Kind::Image;
-    entry.window = ::CreateWindowExA(kind.exStyle, kind.className, isImage ? nullptr : control.text.c_str(),
-                                     kind.style | StateStyle(control.visible, control.enabled), control.left,
-                                     control.top, control.width, control.height, parentWindow,
-                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(control, index))),
-                                     Module(), this);
+    entry.window = CreateChild(kind.exStyle, kind.className, isImage ? nullptr : &control.text,
+                               forms::TextCodePage(control), kind.style | StateStyle(control.visible, control.enabled),
+                               BoundsOf(control), parentWindow, ControlId(control, index), this);
     ::SetWindowPos(entry.window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ::SendMessageA(entry.window, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Get(control.font())), FALSE);
 
@@ -176,10 +193,9 @@ RECT Win32FormWindow::LabelBounds(const forms::LabeledEdit& edit) {
 void Win32FormWindow::CreateLabel(ControlWindow& entry, HWND parentWindow) {
     const auto& edit = static_cast<const forms::LabeledEdit&>(*entry.control);
     const RECT bounds = LabelBounds(edit);
-    entry.label = ::CreateWindowExA(0, "STATIC", edit.labelText.c_str(),
-                                    SS_LEFT | SS_NOPREFIX | StateStyle(edit.visible, edit.enabled), bounds.left,
-                                    bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, parentWindow,
-                                    nullptr, Module(), nullptr);
+    entry.label = CreateChild(0, L"STATIC", &edit.labelText, forms::LabelCodePage(edit),
+                              SS_LEFT | SS_NOPREFIX | StateStyle(edit.visible, edit.enabled), bounds, parentWindow, 0,
+                              nullptr);
     ::SetWindowPos(entry.label, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ::SendMessageA(entry.label, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Get(edit.LabelFont())), FALSE);
 }
@@ -187,22 +203,23 @@ void Win32FormWindow::CreateLabel(ControlWindow& entry, HWND parentWindow) {
 void Win32FormWindow::AddTooltip(const ControlWindow& entry) {
     const forms::Control& control = *entry.control;
     if (tooltip_ == nullptr || !control.showHint || control.hint.empty()) return;
-    TOOLINFOA tool{};
+    std::wstring hint = WideText(control.hint, forms::HintCodePage(control));
+    TOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = window_.get();
     tool.uId = reinterpret_cast<UINT_PTR>(entry.window);
-    tool.lpszText = const_cast<char*>(control.hint.c_str());
-    ::SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    tool.lpszText = &hint[0];
+    ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void Win32FormWindow::RemoveTooltip(const ControlWindow& entry) {
     if (tooltip_ == nullptr) return;
-    TOOLINFOA tool{};
+    TOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.hwnd = window_.get();
     tool.uId = reinterpret_cast<UINT_PTR>(entry.window);
-    ::SendMessageA(tooltip_, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    ::SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 }  // namespace platform::win32

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/win32/wide_text_win32.h"
+
 namespace platform::win32 {
 
 HFONT FontCache::Get(const forms::Font& font) {
@@ -19,11 +21,12 @@ HFONT FontCache::Get(const forms::Font& font) {
 SIZE FontCache::Measure(const std::string& text, const forms::Font& font) {
     WindowDc screen(nullptr);
     Selection selected(screen.get(), Get(font));
+    const std::wstring shown = WideText(text, forms::CodePageOfCharset(font.charset));
     SIZE size{};
-    ::GetTextExtentPoint32A(screen.get(), text.c_str(), static_cast<int>(text.size()), &size);
+    ::GetTextExtentPoint32W(screen.get(), shown.c_str(), static_cast<int>(shown.size()), &size);
     if (text.empty()) {
-        TEXTMETRICA metrics{};
-        ::GetTextMetricsA(screen.get(), &metrics);
+        TEXTMETRICW metrics{};
+        ::GetTextMetricsW(screen.get(), &metrics);
         size.cy = metrics.tmHeight;
     }
     return size;

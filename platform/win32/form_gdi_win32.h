@@ -84,7 +84,8 @@ using unique_window = UniqueHandle<WindowTraits>;
 class FontCache {
 public:
     HFONT Get(const forms::Font& font);
-    // Width and height of `text` drawn with `font`.
+    // Width and height of `text` drawn with `font`, as the windows show it: a text in the code
+    // page of the font's character set.
     SIZE Measure(const std::string& text, const forms::Font& font);
 
 private:

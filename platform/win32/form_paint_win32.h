@@ -1,6 +1,7 @@
 #pragma once
 // Drawing of what Windows has no control for: labels centred both ways, glyph buttons,
-// the raised panel and the etched group frame. Everything sits on the button face.
+// the raised panel and the etched group frame. Everything sits on the button face. The texts
+// come as the windows show them, in UTF-16.
 #include "platform/win32/windows_api.h"
 
 #include <string>
@@ -9,7 +10,7 @@
 
 namespace platform::win32 {
 
-void DrawLabel(HDC dc, RECT area, const forms::Label& label, HFONT font);
+void DrawLabel(HDC dc, RECT area, const forms::Label& label, const std::wstring& text, HFONT font);
 
 // One image of a glyph: the part of `bitmap` from `left`, `size` wide and high.
 struct GlyphImage {
@@ -25,9 +26,9 @@ struct ButtonState {
     bool showsAsDefault = false;  // the heavy frame of the button Enter presses
 };
 
-void DrawGlyphButton(HDC dc, RECT area, const forms::GlyphButton& button, HFONT font, const GlyphImage& glyph,
-                     ButtonState state);
+void DrawGlyphButton(HDC dc, RECT area, const forms::GlyphButton& button, const std::wstring& text, HFONT font,
+                     const GlyphImage& glyph, ButtonState state);
 void PaintPanel(HDC dc, RECT area);
-void PaintGroupBox(HDC dc, RECT area, const forms::GroupBox& group, HFONT font);
+void PaintGroupBox(HDC dc, RECT area, const forms::GroupBox& group, const std::wstring& text, HFONT font);
 
 }  // namespace platform::win32

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/win32/form_paint_win32.h"
+#include "platform/win32/wide_text_win32.h"
 
 namespace platform::win32 {
 namespace {
@@ -12,18 +13,37 @@ namespace {
 // The object that made a window comes with WM_NCCREATE and stays in the window's user data.
 Win32FormWindow* OwnerOf(HWND window, UINT message, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        const auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
     }
-    auto* owner = reinterpret_cast<Win32FormWindow*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (message == WM_NCDESTROY) ::SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    auto* owner = reinterpret_cast<Win32FormWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == WM_NCDESTROY) ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     return owner;
 }
 
-std::string WindowText(HWND window) {
-    std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(window)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(::GetWindowTextA(window, &text[0], static_cast<int>(text.size()))));
-    return text;
+std::string WindowText(HWND window, unsigned codePage) {
+    if (codePage == forms::SystemCodePage) {
+        std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(window)) + 1, '\0');
+        text.resize(static_cast<std::size_t>(::GetWindowTextA(window, &text[0], static_cast<int>(text.size()))));
+        return text;
+    }
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(::GetWindowTextW(window, &text[0], static_cast<int>(text.size()))));
+    return NarrowText(text, codePage);
+}
+
+// A fixed text reaches its window as UTF-16 from its own code page, so that it reads the same on
+// any system; a text in the system's code page goes as it is, to a window that keeps it so.
+void SetWindowTextIn(HWND window, const std::string& text, unsigned codePage) {
+    if (codePage == forms::SystemCodePage)
+        ::SetWindowTextA(window, text.c_str());
+    else
+        ::SetWindowTextW(window, WideText(text, codePage).c_str());
+}
+
+// A control's text as its window shows it.
+std::wstring ShownText(const forms::Control& control) {
+    return WideText(control.text, forms::TextCodePage(control));
 }
 
 bool SameBounds(const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != FALSE; }
@@ -69,7 +89,7 @@ void Win32FormWindow::Close() {
 void Win32FormWindow::Sync() {
     if (!window_) return;
     if (form_.caption != shownCaption_) {
-        ::SetWindowTextA(window_.get(), form_.caption.c_str());
+        SetWindowTextIn(window_.get(), form_.caption, forms::CaptionCodePage(form_));
         shownCaption_ = form_.caption;
     }
     for (ControlWindow& entry : controls_) SyncControl(entry);
@@ -81,7 +101,7 @@ void Win32FormWindow::SyncControl(ControlWindow& entry) {
     Shown& shown = entry.shown;
     bool repaint = false;
     if (control.kind() != forms::Kind::Image && control.text != shown.text) {
-        ::SetWindowTextA(entry.window, control.text.c_str());
+        SetWindowTextIn(entry.window, control.text, forms::TextCodePage(control));
         shown.text = control.text;
         repaint = true;
     }
@@ -117,7 +137,8 @@ void Win32FormWindow::SyncControl(ControlWindow& entry) {
         shown.hint = control.hint;
     }
     if (const auto* edit = dynamic_cast<const forms::LabeledEdit*>(&control)) {
-        if (edit->labelText != shown.labelText) ::SetWindowTextA(entry.label, edit->labelText.c_str());
+        if (edit->labelText != shown.labelText)
+            SetWindowTextIn(entry.label, edit->labelText, forms::LabelCodePage(*edit));
         shown.labelText = edit->labelText;
         const RECT label = LabelBounds(*edit);
         ::MoveWindow(entry.label, label.left, label.top, label.right - label.left, label.bottom - label.top, TRUE);
@@ -189,13 +210,13 @@ bool Win32FormWindow::HandleDialogKey(const MSG& message) {
 LRESULT CALLBACK Win32FormWindow::FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Win32FormWindow* owner = OwnerOf(window, message, lParam);
     return owner ? owner->OnFormMessage(window, message, wParam, lParam)
-                 : ::DefWindowProcA(window, message, wParam, lParam);
+                 : ::DefWindowProcW(window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK Win32FormWindow::ContainerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Win32FormWindow* owner = OwnerOf(window, message, lParam);
     return owner ? owner->OnContainerMessage(window, message, wParam, lParam)
-                 : ::DefWindowProcA(window, message, wParam, lParam);
+                 : ::DefWindowProcW(window, message, wParam, lParam);
 }
 
 LRESULT Win32FormWindow::OnFormMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -216,13 +237,13 @@ LRESULT Win32FormWindow::OnFormMessage(HWND window, UINT message, WPARAM wParam,
             }
             return 0;
         case WM_NCHITTEST: {
-            const LRESULT hit = ::DefWindowProcA(window, message, wParam, lParam);
+            const LRESULT hit = ::DefWindowProcW(window, message, wParam, lParam);
             return (hit >= HTLEFT && hit <= HTBOTTOMRIGHT) ? HTBORDER : hit;
         }
         default:
             if (OnChildMessage(message, wParam, lParam, result)) return result;
     }
-    return ::DefWindowProcA(window, message, wParam, lParam);
+    return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
 LRESULT Win32FormWindow::OnContainerMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -236,7 +257,7 @@ LRESULT Win32FormWindow::OnContainerMessage(HWND window, UINT message, WPARAM wP
             const ControlWindow* entry = Find(window);
             if (entry && entry->control->kind() == forms::Kind::GroupBox)
                 PaintGroupBox(paint.get(), client, static_cast<const forms::GroupBox&>(*entry->control),
-                              fonts_.Get(entry->control->font()));
+                              ShownText(*entry->control), fonts_.Get(entry->control->font()));
             else
                 PaintPanel(paint.get(), client);
             return 0;
@@ -244,7 +265,7 @@ LRESULT Win32FormWindow::OnContainerMessage(HWND window, UINT message, WPARAM wP
         default:
             if (OnChildMessage(message, wParam, lParam, result)) return result;
     }
-    return ::DefWindowProcA(window, message, wParam, lParam);
+    return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
 bool Win32FormWindow::OnChildMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -289,7 +310,7 @@ void Win32FormWindow::OnCommand(HWND window, WORD code) {
         case forms::Kind::Memo:
         case forms::Kind::LabeledEdit:
             if (code != EN_CHANGE) return;
-            control.text = WindowText(window);
+            control.text = WindowText(window, forms::TextCodePage(control));
             entry->shown.text = control.text;
             return;
         default: return;
@@ -307,7 +328,7 @@ void Win32FormWindow::OnDrawItem(const DRAWITEMSTRUCT& item) {
     const forms::Control& control = *entry->control;
     const HFONT font = fonts_.Get(control.font());
     if (control.kind() == forms::Kind::Label) {
-        DrawLabel(item.hDC, item.rcItem, static_cast<const forms::Label&>(control), font);
+        DrawLabel(item.hDC, item.rcItem, static_cast<const forms::Label&>(control), ShownText(control), font);
         return;
     }
     if (control.kind() != forms::Kind::GlyphButton) return;
@@ -317,7 +338,7 @@ void Win32FormWindow::OnDrawItem(const DRAWITEMSTRUCT& item) {
     state.focused = (item.itemState & ODS_FOCUS) != 0;
     state.enabled = (item.itemState & ODS_DISABLED) == 0;
     state.showsAsDefault = ShowsAsDefault(button, state.focused);
-    DrawGlyphButton(item.hDC, item.rcItem, button, font, GlyphFor(*entry, state.enabled), state);
+    DrawGlyphButton(item.hDC, item.rcItem, button, ShownText(button), font, GlyphFor(*entry, state.enabled), state);
 }
 
 // A focused button is the one Enter presses; otherwise the default button, unless another has the focus.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win32/handles.h"
+#include "platform/win32/wide_text_win32.h"
 
 namespace platform::win32 {
 
@@ -49,11 +50,9 @@ bool Win32Shell::SaveShellLink(const ShellLink& link, const std::string& file) {
     shellLink->SetArguments(link.arguments.c_str());
     shellLink->SetShowCmd(link.showCommand);
     shellLink->SetIconLocation(link.iconPath.c_str(), link.iconIndex);
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, nullptr, 0);
-    if (length <= 0) return false;
-    std::vector<wchar_t> wideFile(length);
-    ::MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, wideFile.data(), length);
-    return SUCCEEDED(persist->Save(wideFile.data(), TRUE));
+    const std::wstring wideFile = WideText(file, CP_ACP);
+    if (wideFile.empty()) return false;
+    return SUCCEEDED(persist->Save(wideFile.c_str(), TRUE));
 }
 
 }  // namespace platform::win32

@@ -2,11 +2,14 @@
 
 #include "platform/files.h"
 #include "platform/folder_picker.h"
+#include "platform/forms.h"
 #include "platform/service.h"
 
 bool BrowseForFolder(const std::string& title, std::string& folder) {
     if (!platform::Use<platform::FileSystem>().DirectoryExists(folder)) folder.clear();
-    const std::optional<std::string> picked = platform::Use<platform::FolderPicker>().PickFolder(title, folder);
+    // The title is one of the wizard's Russian texts, in the code page of the form's character set.
+    const std::optional<std::string> picked = platform::Use<platform::FolderPicker>().PickFolder(
+        title, forms::CodePageOfCharset(forms::RussianCharset), folder);
     if (!picked) return false;
     folder = *picked;
     return true;

@@ -8,8 +8,9 @@ import pytest
 
 from harness import Driver, Prefix, Snapshot
 from harness.paths import artifacts_dir, safe_name
-from harness.wine import LOCALES, WineHost, boot_template, choose_build
+from harness.wine import ARCHES, LOCALES, WineHost, boot_template, choose_build, set_windows_version
 from harness.wine import host_runs_32bit as probe_host_runs_32bit
+from harness.wine import use_virtual_desktop
 from harness.xvfb import Xvfb
 
 TEST_TIMEOUT = float(os.environ.get("MV_E2E_TEST_TIMEOUT", "300"))
@@ -18,6 +19,12 @@ _prefix_numbers = itertools.count()
 
 def pytest_configure(config):
     config.addinivalue_line("markers", "wine_locale(name): run the test's prefix in this locale (ru or en)")
+    config.addinivalue_line("markers", "wine_arch(name): the test's prefix is a 64-bit (win64, the default) or a "
+                                       "32-bit Windows (win32)")
+    config.addinivalue_line("markers", "windows_version(name): the Windows version Wine reports (win7, win10, "
+                                       "winxp64, ...); default: Wine's own (win7)")
+    config.addinivalue_line("markers", "virtual_desktop: the programs run in Wine's virtual desktop, which draws "
+                                       "window frames and title bars")
 
 
 @pytest.hookimpl(hookwrapper=True)
@@ -58,20 +65,58 @@ def wine_host(xvfb, wine_session_dir, host_runs_32bit):
 
 
 @pytest.fixture(scope="session")
-def wine_template(wine_host, wine_session_dir):
-    template = boot_template(wine_host, wine_session_dir / "template")
+def wine_templates(wine_host, wine_session_dir):
+    """templates(arch): one booted template prefix per architecture, booted when a test first needs it."""
+    booted = {}
+
+    def template(arch):
+        if arch not in booted:
+            booted[arch] = boot_template(wine_host, wine_session_dir / f"template-{arch}", arch)
+        return booted[arch]
+
     yield template
     if not os.environ.get("MV_E2E_KEEP_PREFIX"):
-        shutil.rmtree(template, ignore_errors=True)
+        for folder in booted.values():
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+def _chosen(request, name, default):
+    """A fixture's value: the test's (indirect) parameter, else its marker's argument, else `default`."""
+    if hasattr(request, "param"):
+        return request.param
+    marker = request.node.get_closest_marker(name)
+    return marker.args[0] if marker else default
+
+
+@pytest.fixture
+def wine_arch(request, host_runs_32bit):
+    """"win64" unless the test is parametrized (indirect) or marked with wine_arch("win32")."""
+    arch = _chosen(request, "wine_arch", "win64")
+    assert arch in ARCHES, arch
+    if arch == "win32" and not host_runs_32bit:
+        pytest.skip("a 32-bit Windows prefix needs a host that runs 32-bit code, and this one cannot")
+    return arch
+
+
+@pytest.fixture
+def windows_version(request):
+    """The Windows version Wine reports, by Wine's name; None: Wine's default (win7, 6.1)."""
+    return _chosen(request, "windows_version", None)
+
+
+@pytest.fixture
+def shipping_build(windows_build):
+    """The shipping i686 build; the test skips where the host cannot run it."""
+    if windows_build.arch != "win32":
+        pytest.skip(f"needs the shipping i686 build, and this host runs the {windows_build.arch} one "
+                    "(it cannot execute 32-bit code)")
+    return windows_build
 
 
 @pytest.fixture
 def wine_locale(request):
     """"en" unless the test is parametrized (indirect) or marked with wine_locale("ru")."""
-    if hasattr(request, "param"):
-        return request.param
-    marker = request.node.get_closest_marker("wine_locale")
-    return marker.args[0] if marker else "en"
+    return _chosen(request, "wine_locale", "en")
 
 
 @pytest.fixture
@@ -82,12 +127,18 @@ def test_artifacts(request):
 
 
 @pytest.fixture
-def wine_prefix(request, wine_host, wine_template, wine_session_dir, wine_locale, xvfb, test_artifacts):
-    """A fresh copy of the template prefix. A watchdog kills everything in it after
-    MV_E2E_TEST_TIMEOUT seconds and fails the test; a failed test leaves a screenshot."""
+def wine_prefix(request, wine_host, wine_templates, wine_arch, windows_version, wine_session_dir, wine_locale, xvfb,
+                test_artifacts):
+    """A fresh copy of the template prefix of the test's architecture, in its locale, Windows
+    version and desktop. A watchdog kills everything in it after MV_E2E_TEST_TIMEOUT seconds and
+    fails the test; a failed test leaves a screenshot."""
     assert wine_locale in LOCALES, wine_locale
-    prefix = Prefix(wine_host, wine_template, wine_session_dir / f"prefix-{next(_prefix_numbers)}", wine_locale,
-                    test_artifacts / "logs")
+    prefix = Prefix(wine_host, wine_templates(wine_arch), wine_session_dir / f"prefix-{next(_prefix_numbers)}",
+                    wine_locale, test_artifacts / "logs", arch=wine_arch)
+    if windows_version:
+        set_windows_version(prefix.path, windows_version)
+    if request.node.get_closest_marker("virtual_desktop"):
+        use_virtual_desktop(prefix.path)
     fired = threading.Event()
 
     def on_timeout():
@@ -124,8 +175,9 @@ def driver(wine_prefix, windows_build):
 
 @pytest.fixture
 def screenshot(xvfb, test_artifacts):
-    """screenshot("name") saves the screen as <artifacts>/<test>/name.png and returns the path."""
-    return lambda name: xvfb.screenshot(test_artifacts / f"{safe_name(name)}.png")
+    """screenshot("name", rect=None) saves the screen, or the part `rect` ([left, top, right, bottom],
+    e.g. a window's "rect") of it, as <artifacts>/<test>/name.png and returns the path."""
+    return lambda name, rect=None: xvfb.screenshot(test_artifacts / f"{safe_name(name)}.png", rect)
 
 
 @pytest.fixture

@@ -16,18 +16,20 @@ WOW_UNINSTALL_KEY = "Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\
 
 
 def as_shown(text: str, prefix) -> str:
-    """A text of the setup (Windows-1251 bytes) as its ANSI windows show it in this prefix's code page."""
+    """A text of a message box (Windows-1251 bytes given to MessageBoxA/MessageBoxExA) as the box
+    shows it in this prefix's code page. The wizard shows its texts as Russian in every code page."""
     return text.encode("cp1251").decode(f"cp{prefix.ansi_code_page}")
 
 
 class SetupRun:
-    """One run of setup.exe in a prefix. `screenshot(name)`, if given, saves the screen."""
+    """One run of setup.exe in a prefix. `screenshot(name, rect)`, if given, saves the part `rect` of
+    the screen: the window just met, with its frame where the virtual desktop draws one."""
 
     def __init__(self, prefix, driver, build, screenshot=None):
         self.prefix = prefix
         self.driver = driver
         self.build = build
-        self.screenshot = screenshot or (lambda name: None)
+        self.screenshot = screenshot or (lambda name, rect=None: None)
         self.process = None
         self.form = None
 
@@ -35,7 +37,15 @@ class SetupRun:
         self.process = self.prefix.start(self.build.exe("setup.exe"), name="setup")
         return self
 
+    def screenshot_of(self, name: str, window):
+        """The window as it stands now, frame and all; nothing when it has gone meanwhile."""
+        try:
+            self.screenshot(name, self.driver.info(window)["rect"])
+        except DriverError:
+            pass
+
     def text(self, russian: str) -> str:
+        """A Russian text of a message box as this prefix shows it."""
         return as_shown(russian, self.prefix)
 
     # -- before the wizard ---------------------------------------------------------------
@@ -44,21 +54,21 @@ class SetupRun:
         if self.prefix.locale == "ru":
             return None
         box = self.driver.wait_message_box(title=LANGUAGE_PROMPT_CAPTION)
-        self.screenshot("0-language-prompt")
+        self.screenshot_of("0-language-prompt", box)
         self.driver.press(box, IDYES)
         return box
 
     # -- the wizard ----------------------------------------------------------------------
     def open_licence_page(self) -> dict:
         self.form = self.driver.wait_window(cls=FORM_CLASS, timeout_ms=30000)
-        self.screenshot("1-licence-page")
+        self.screenshot_of("1-licence-page", self.form)
         return self.form
 
     def accept_licence(self):
-        self.driver.tick(parent=self.form, text=self.text(LICENCE_ACCEPT), state=True)
-        self.driver.click(parent=self.form, text=self.text(NEXT))
+        self.driver.tick(parent=self.form, text=LICENCE_ACCEPT, state=True)
+        self.driver.click(parent=self.form, text=NEXT)
         wait_until(lambda: self.folder_edit()["visible"], what="the settings page")
-        self.screenshot("2-settings-page")
+        self.screenshot_of("2-settings-page", self.form)
 
     def folder_edit(self) -> dict:
         # The one single-line edit: the licence text is a multi-line one (ES_MULTILINE).
@@ -74,23 +84,23 @@ class SetupRun:
     def choose(self, folder: str = None, desktop: bool = True, run_after: bool = True):
         if folder is not None:
             self.driver.set_text(hwnd=self.folder_edit(), value=folder)
-        self.driver.tick(parent=self.form, text=self.text(DESKTOP_OPTION), state=desktop)
-        self.driver.tick(parent=self.form, text=self.text(RUN_OPTION), state=run_after)
-        self.screenshot("3-settings-chosen")
+        self.driver.tick(parent=self.form, text=DESKTOP_OPTION, state=desktop)
+        self.driver.tick(parent=self.form, text=RUN_OPTION, state=run_after)
+        self.screenshot_of("3-settings-chosen", self.form)
 
     def confirm(self):
         """Presses "Далее" on the settings page; the progress window is caught on the screen if it can be."""
-        self.driver.click(parent=self.form, text=self.text(NEXT))
+        self.driver.click(parent=self.form, text=NEXT)
         try:
-            self.driver.wait_window(cls=PROGRESS_CLASS, timeout_ms=3000)
-            self.screenshot("4-progress")
+            progress = self.driver.wait_window(cls=PROGRESS_CLASS, timeout_ms=3000)
+            self.screenshot_of("4-progress", progress)
         except DriverError:
             pass  # the three small files can be written before the window is seen
 
     # -- after the installation ------------------------------------------------------------
     def wait_report(self, timeout_ms: int = 60000) -> dict:
         box = self.driver.wait_message_box(title=self.text("Морвален"), timeout_ms=timeout_ms)
-        self.screenshot("5-report")
+        self.screenshot_of("5-report", box)
         return box
 
     def close_report(self, box: dict):

@@ -1,5 +1,6 @@
 """A whole installation through the wizard: the files, the uninstall entry, the shortcuts, the
-report, the start of the product; a second run and a previous entry in the 32-bit view."""
+report, the start of the product; a second run and a previous entry in the 32-bit view, on 64-bit
+Windows reporting 6.1 and 6.2."""
 import datetime
 import re
 from pathlib import Path
@@ -90,6 +91,8 @@ def today():
     return datetime.date.today().strftime("%Y%m%d")
 
 
+# The README's pictures come from this test: the virtual desktop draws the windows' title bars.
+@pytest.mark.virtual_desktop
 @pytest.mark.parametrize("wine_locale", ["ru", "en"], indirect=True)
 def test_full_install_with_both_options(setup_run, driver, wine_prefix, wine_locale, carried_files):
     dates = {today()}
@@ -153,7 +156,7 @@ def test_second_run_proposes_the_previous_folder(setup_run, driver, wine_prefix,
         assert wine_prefix.host_path(folder + name).read_bytes() == data, name
     assert entry_values(driver)["InstallLocation"] == ("REG_SZ", "C:\\Apps\\Morvalen Test")
 
-    second = SetupRun(wine_prefix, driver, windows_build, lambda name: screenshot("second-" + name))
+    second = SetupRun(wine_prefix, driver, windows_build, lambda name, rect=None: screenshot("second-" + name, rect))
     second.start()
     second.open_licence_page()
     second.accept_licence()
@@ -162,6 +165,8 @@ def test_second_run_proposes_the_previous_folder(setup_run, driver, wine_prefix,
     assert second.wait_exit(10) == 0
 
 
+# Windows 7 reports 6.1; Windows 8.1, 10 and 11 report 6.2 to a program without compatibility entries.
+@pytest.mark.parametrize("windows_version", ["win7", "win10"], indirect=True, ids=["win64-6.1-win7", "win64-6.2-win10"])
 @pytest.mark.wine_locale("ru")
 def test_entry_only_in_the_32bit_view_is_moved_to_the_64bit_view(setup_run, driver, wine_prefix, carried_files):
     old = "C:\\Old Place\\Morvalen\\"

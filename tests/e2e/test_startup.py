@@ -39,7 +39,7 @@ def test_english_locale_yes_opens_the_wizard(setup_run, driver):
     setup_run.start()
     setup_run.answer_language_prompt()
     form = setup_run.open_licence_page()
-    assert form["text"] == setup_run.text("Морвален")
+    assert form["text"] == "Морвален"  # the wizard reads Russian also in code page 1252
     driver.close(form)
     assert setup_run.wait_exit() == 0
 

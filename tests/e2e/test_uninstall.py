@@ -439,7 +439,7 @@ def test_temp_naming_a_missing_folder_starts_no_script(wine_prefix, driver, wind
 @pytest.mark.parametrize("wine_locale", ["ru", "en"], indirect=True)
 def test_installed_by_the_setup_then_uninstalled(wine_prefix, driver, windows_build, machine, start_uninstaller,
                                                  screenshot, wine_locale):
-    setup = SetupRun(wine_prefix, driver, windows_build, lambda name: screenshot("setup-" + name))
+    setup = SetupRun(wine_prefix, driver, windows_build, lambda name, rect=None: screenshot("setup-" + name, rect))
     setup.close_report(setup.install())
     # The product was started after the installation: the uninstaller asks it to quit.
     product = driver.wait_window(cls="TMVMainForm", timeout_ms=30000)

@@ -84,6 +84,19 @@ TEST_F(SetupFormTest, FormCreateFillsEveryTextByteForByte) {
     EXPECT_EQ(form.activeControl, &form.LicenceMemo);
 }
 
+TEST_F(SetupFormTest, EveryFixedTextReachesItsWindowFromWindows1251AndTheFolderStaysInTheSystemCodePage) {
+    Create();
+    EXPECT_EQ(forms::CaptionCodePage(form), 1251u);
+    for (const forms::Control* control : form.Components()) {
+        if (control == &form.PathLabeledEdit || control->kind() == forms::Kind::Image) continue;
+        EXPECT_EQ(forms::TextCodePage(*control), 1251u) << control->text;
+    }
+    // What the user types or picks is the ANSI TargetFolder; its label and hint are the form's own.
+    EXPECT_EQ(forms::TextCodePage(form.PathLabeledEdit), forms::SystemCodePage);
+    EXPECT_EQ(forms::LabelCodePage(form.PathLabeledEdit), 1251u);
+    EXPECT_EQ(forms::HintCodePage(form.PathLabeledEdit), 1251u);
+}
+
 TEST_F(SetupFormTest, LicenceMemoJoinsTheFiveSegmentsWithTheFolderRuleAsClauseThree) {
     Create();
     const std::string expected =
@@ -352,6 +365,9 @@ TEST_F(SetupFormTest, BrowsingHidesTheFormAndPutsThePickedFolderInTheField) {
               (std::vector<std::string>{fake.log.Calls().end() - 3, fake.log.Calls().end()}));
     EXPECT_EQ(form.PathLabeledEdit.text, "D:\\Morvalen");
     EXPECT_EQ(CommonSettings.TargetFolder, "D:\\Morvalen");
+    // The title is the form's Russian prompt, shown from Windows-1251 whatever the system's code page.
+    ASSERT_EQ(forms.picker.requests.size(), 1u);
+    EXPECT_EQ(forms.picker.requests[0].titleCodePage, 1251u);
 }
 
 TEST_F(SetupFormTest, CancelledBrowsingKeepsTheFieldAndShowsTheFormAgain) {

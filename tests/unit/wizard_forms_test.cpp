@@ -196,6 +196,47 @@ TEST(FormsLayerTest, TabOrderDecidesOverCreationOrderAndDisabledParentsHideTheir
     EXPECT_EQ(forms::NextTabStop(form, &form.box, false), &form.box);
 }
 
+TEST(FormsLayerTest, TextsAreInTheirFontsCodePageButWhatTheUserEditsStaysInTheSystemCodePage) {
+    struct Case {
+        int charset;
+        unsigned codePage;
+    };
+    // Only the Russian set names a code page of its own; ANSI_CHARSET (0) and DEFAULT_CHARSET (1)
+    // leave the text as the system reads it.
+    for (const Case& c : {Case{204, 1251}, Case{0, 0}, Case{1, 0}, Case{238, 0}})
+        EXPECT_EQ(forms::CodePageOfCharset(c.charset), c.codePage) << c.charset;
+
+    forms::Form form;
+    forms::Label label(form);
+    forms::CheckBox box(form);
+    forms::GroupBox group(form);
+    forms::GlyphButton button(form);
+    forms::Memo shownMemo(form);
+    shownMemo.readOnly = true;
+    forms::Memo typedMemo(form);
+    forms::LabeledEdit edit(form);
+    for (const forms::Control* control : std::initializer_list<const forms::Control*>{
+             &label, &box, &group, &button, &shownMemo})
+        EXPECT_EQ(forms::TextCodePage(*control), 1251u) << static_cast<int>(control->kind());
+    EXPECT_EQ(forms::TextCodePage(typedMemo), forms::SystemCodePage);
+    EXPECT_EQ(forms::TextCodePage(edit), forms::SystemCodePage);
+    EXPECT_EQ(forms::LabelCodePage(edit), 1251u);
+    EXPECT_EQ(forms::HintCodePage(edit), 1251u);
+    EXPECT_EQ(forms::CaptionCodePage(form), 1251u);
+
+    // A control, a label or a form with a font of another set keeps the system's code page.
+    forms::Font western;
+    western.charset = 0;
+    label.SetFont(western);
+    edit.labelFont = western;
+    form.font = western;
+    EXPECT_EQ(forms::TextCodePage(label), forms::SystemCodePage);
+    EXPECT_EQ(forms::HintCodePage(label), forms::SystemCodePage);
+    EXPECT_EQ(forms::LabelCodePage(edit), forms::SystemCodePage);
+    EXPECT_EQ(forms::CaptionCodePage(form), forms::SystemCodePage);
+    EXPECT_EQ(forms::TextCodePage(box), forms::SystemCodePage);  // inherits the form's font
+}
+
 TEST(FormsLayerTest, FontsFollowTheParentUntilAControlHasItsOwn) {
     TinyForm form;
     form.first.parent = &form.outer;

@@ -1,7 +1,13 @@
-// windows, wait, wait-gone, info, children, msgbox
+// windows, wait, wait-gone, info, children, msgbox, tooltips
 #include "commands.h"
 #include "failure.h"
 #include "windows_query.h"
+
+#include <commctrl.h>
+
+#include <vector>
+
+#include "platform/win32/handles.h"
 
 namespace uidriver {
 namespace {
@@ -15,6 +21,29 @@ HWND FindTopLevel(const WindowCriteria& criteria) {
         if (Matches(window, criteria)) return window;
     return nullptr;
 }
+
+// Memory in another process, for messages whose answer the other side writes through a pointer.
+class RemoteBlock {
+public:
+    RemoteBlock(HANDLE process, SIZE_T size)
+        : process_(process), address_(VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {
+        if (!address_) FailLastError(L"VirtualAllocEx");
+    }
+    ~RemoteBlock() { VirtualFreeEx(process_, address_, 0, MEM_RELEASE); }
+    RemoteBlock(const RemoteBlock&) = delete;
+    RemoteBlock& operator=(const RemoteBlock&) = delete;
+    char* get() const { return static_cast<char*>(address_); }
+    void Write(SIZE_T offset, const void* data, SIZE_T size) const {
+        if (!WriteProcessMemory(process_, get() + offset, data, size, nullptr)) FailLastError(L"WriteProcessMemory");
+    }
+    void Read(SIZE_T offset, void* data, SIZE_T size) const {
+        if (!ReadProcessMemory(process_, get() + offset, data, size, nullptr)) FailLastError(L"ReadProcessMemory");
+    }
+
+private:
+    HANDLE process_;
+    void* address_;
+};
 
 std::wstring Describe(const WindowCriteria& criteria) {
     return L"class \"" + criteria.className + L"\", title \"" + criteria.caption + L"\", title containing \"" +
@@ -71,6 +100,44 @@ void DescribeWindow(const Args& args) {
 void ListChildren(const Args& args) {
     HWND parent = WindowOption(args);
     for (HWND child : Descendants(parent)) DescribeControl(child, GetParent(child)).Print();
+}
+
+// The tools of the tooltip windows that a window owns, each with its text as a screen reader gets
+// it (TTM_ENUMTOOLSW). The tooltip writes the answer into memory of its own process.
+void ListTooltips(const Args& args) {
+    HWND owner = WindowOption(args);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(owner, &processId);
+    platform::win32::unique_handle process(
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId));
+    if (!process) FailLastError(L"OpenProcess");
+    constexpr SIZE_T kTextChars = 4096;
+    const RemoteBlock block(process.get(), sizeof(TTTOOLINFOW) + kTextChars * sizeof(wchar_t));
+    const std::vector<wchar_t> empty(kTextChars, L'\0');
+    for (HWND tooltip : TopLevelWindows()) {
+        if (ClassOf(tooltip) != TOOLTIPS_CLASSW || GetWindow(tooltip, GW_OWNER) != owner) continue;
+        LRESULT count = 0;
+        if (!SendWithTimeout(tooltip, TTM_GETTOOLCOUNT, 0, 0, &count)) Fail(kApiFailure, L"the tooltip does not answer");
+        for (LRESULT index = 0; index < count; ++index) {
+            TTTOOLINFOW tool{};
+            tool.cbSize = sizeof tool;
+            tool.lpszText = reinterpret_cast<wchar_t*>(block.get() + sizeof tool);
+            block.Write(0, &tool, sizeof tool);
+            block.Write(sizeof tool, empty.data(), empty.size() * sizeof(wchar_t));
+            LRESULT found = 0;
+            if (!SendWithTimeout(tooltip, TTM_ENUMTOOLSW, static_cast<WPARAM>(index),
+                                 reinterpret_cast<LPARAM>(block.get()), &found) || !found)
+                continue;
+            std::vector<wchar_t> text(kTextChars, L'\0');
+            block.Read(0, &tool, sizeof tool);
+            block.Read(sizeof tool, text.data(), (text.size() - 1) * sizeof(wchar_t));
+            JsonLine()
+                .AddHex("tooltip", reinterpret_cast<std::uintptr_t>(tooltip))
+                .AddHex("tool", static_cast<std::uint64_t>(tool.uId))
+                .Add("text", std::wstring(text.data()))
+                .Print();
+        }
+    }
 }
 
 void ReadMessageBox(const Args& args) {

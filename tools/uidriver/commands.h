@@ -12,6 +12,7 @@ void WaitGone(const Args& args);
 void DescribeWindow(const Args& args);
 void ListChildren(const Args& args);
 void ReadMessageBox(const Args& args);
+void ListTooltips(const Args& args);
 
 // Actions
 void Click(const Args& args);

@@ -30,6 +30,7 @@ const Command kCommands[] = {
     {L"info", DescribeWindow, "info --hwnd H"},
     {L"children", ListChildren, "children --hwnd H"},
     {L"msgbox", ReadMessageBox, "msgbox --hwnd H"},
+    {L"tooltips", ListTooltips, "tooltips --hwnd OWNER   (the tools of the tooltips it owns, with their texts)"},
     {L"click", Click, "click (--hwnd H | --parent P (--id N | --text T)) [--force]"},
     {L"press", PressBoxButton, "press --hwnd BOX --id N [--force]"},
     {L"tick", Tick, "tick (--hwnd H | --parent P (--id N | --text T)) --state on|off [--timeout MS] [--force]"},

@@ -185,6 +185,11 @@ class Driver:
             raise LookupError(f"{len(found)} controls match id={id} text={text!r}")
         return found[0]
 
+    def tooltips(self, window) -> list:
+        """The tools of the tooltip windows `window` owns: {"tooltip", "tool" (the control's hwnd
+        for a tool named by its window), "text"}."""
+        return self.call("tooltips", "--hwnd", hwnd_text(window))
+
     def message_box(self, window) -> dict:
         return self._one("msgbox", "--hwnd", hwnd_text(window))
 

@@ -18,6 +18,15 @@ LOCALES = {
     "en": ("en_US.UTF-8", 0x0409, 1252),
 }
 
+# Prefix architectures: a 64-bit Windows (WoW64 runs the 32-bit programs), or a 32-bit Windows
+# with one registry view and one Program Files (needs a host that runs 32-bit code).
+ARCHES = ("win64", "win32")
+
+# The size of Wine's virtual desktop: the whole Xvfb screen.
+VIRTUAL_DESKTOP_SIZE = "1280x1024"
+# Wine's font of the caption buttons' symbols (Debian: fonts-wine, which wine depends on).
+WINE_MARLETT_FONT = Path("/usr/share/wine/fonts/marlett.ttf")
+
 
 def host_runs_32bit() -> bool:
     """Whether the kernel executes i386 programs (Wine's 32-bit loader)."""
@@ -76,10 +85,10 @@ class WineHost:
         self.loader = "wine" if runs_32bit else WINE64_LOADER
         self.locales = locale_dir()
 
-    def environment(self, prefix: Path, locale: str) -> dict:
+    def environment(self, prefix: Path, locale: str, arch: str = "win64") -> dict:
         env = {k: v for k, v in os.environ.items() if not k.startswith(("LC_", "LANG", "WINE", "XDG_"))}
         env.update(
-            WINEPREFIX=str(prefix), WINEARCH="win64", WINEDEBUG="-all",
+            WINEPREFIX=str(prefix), WINEARCH=arch, WINEDEBUG="-all",
             WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d", DISPLAY=self.display,
             HOME=str(self.home), LOCPATH=str(self.locales), LC_ALL=LOCALES[locale][0])
         return env
@@ -89,9 +98,9 @@ def kill_wineserver(env: dict):
     subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=30)
 
 
-def boot_template(host: WineHost, folder: Path) -> Path:
-    """A booted prefix to copy for each test (wineboot -i, then wineserver -w)."""
-    env = host.environment(folder, "en")
+def boot_template(host: WineHost, folder: Path, arch: str = "win64") -> Path:
+    """A booted prefix of `arch` to copy for each test (wineboot -i, then wineserver -w)."""
+    env = host.environment(folder, "en", arch)
     subprocess.run([host.loader, "wineboot", "-i"], env=env, capture_output=True, timeout=300)
     subprocess.run(["wineserver", "-w"], env=env, capture_output=True, timeout=300)
     if not (folder / "system.reg").exists():
@@ -107,6 +116,33 @@ def _own_user_folders(users: Path):
         if link.is_symlink():
             link.unlink()
             link.mkdir()
+
+
+def add_user_registry(prefix: Path, key: str, values: dict):
+    """Adds string values under HKEY_CURRENT_USER\\`key` to the prefix's registry file; only
+    while no wineserver of the prefix runs (it reads the file when it starts)."""
+    lines = [f"\n[{key.replace(chr(92), chr(92) * 2)}] {int(time.time())}"]
+    lines += [f'"{name}"="{value}"' for name, value in values.items()]
+    with open(prefix / "user.reg", "a", encoding="utf-8") as registry:
+        registry.write("\n".join(lines) + "\n")
+
+
+def use_virtual_desktop(prefix: Path, size: str = VIRTUAL_DESKTOP_SIZE):
+    """Every program of the prefix runs in Wine's virtual desktop, which draws window frames and
+    title bars on a display without a window manager."""
+    add_user_registry(prefix, "Software\\Wine\\Explorer", {"Desktop": "Default"})
+    add_user_registry(prefix, "Software\\Wine\\Explorer\\Desktops", {"Default": size})
+    # Without it in the prefix's Fonts folder the caption buttons show letters instead of symbols.
+    if WINE_MARLETT_FONT.is_file():
+        fonts = prefix / "drive_c" / "windows" / "Fonts"
+        fonts.mkdir(parents=True, exist_ok=True)
+        shutil.copy2(WINE_MARLETT_FONT, fonts / WINE_MARLETT_FONT.name)
+
+
+def set_windows_version(prefix: Path, name: str):
+    """The Windows version that Wine reports to the prefix's programs: "win7" (6.1), "win10"
+    (6.2 to a program without compatibility entries), "winxp64" (5.2), ..."""
+    add_user_registry(prefix, "Software\\Wine", {"Version": name})
 
 
 SHARED_FOLDER = Path("drive_c/windows/system32")
@@ -187,15 +223,16 @@ class Prefix:
     """One test's own copy of the template prefix, in one locale."""
 
     def __init__(self, host: WineHost, template: Path, folder: Path, locale: str, log_dir: Path,
-                 process_timeout: float = 120.0):
+                 process_timeout: float = 120.0, arch: str = "win64"):
         if locale not in LOCALES:
             raise ValueError(f"locale is one of {sorted(LOCALES)}, not {locale!r}")
         copy_prefix(template, folder)
         self.host = host
         self.path = folder
         self.locale = locale
+        self.arch = arch
         self.lcid, self.ansi_code_page = LOCALES[locale][1:]
-        self.env = host.environment(folder, locale)
+        self.env = host.environment(folder, locale, arch)
         self.log_dir = log_dir
         self.process_timeout = process_timeout
         self.processes = []

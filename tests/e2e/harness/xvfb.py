@@ -42,9 +42,14 @@ class Xvfb:
                 self._process.kill()
                 self._process.wait()
 
-    def screenshot(self, path: Path) -> Path:
-        """The whole screen as PNG (imagemagick's import)."""
+    def screenshot(self, path: Path, rect=None) -> Path:
+        """The whole screen, or the part `rect` ([left, top, right, bottom]) of it, as PNG
+        (imagemagick's import)."""
         path.parent.mkdir(parents=True, exist_ok=True)
-        subprocess.run(["import", "-display", self.display, "-window", "root", str(path)],
+        crop = []
+        if rect:
+            left, top, right, bottom = rect
+            crop = ["-crop", f"{right - left}x{bottom - top}+{left}+{top}", "+repage"]
+        subprocess.run(["import", "-display", self.display, "-window", "root", *crop, str(path)],
                        check=True, timeout=30, env=dict(os.environ, DISPLAY=self.display))
         return path

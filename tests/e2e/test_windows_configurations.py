@@ -1,0 +1,152 @@
+"""The Windows configurations that the shipping 32-bit setup meets, each named in its test id:
+a 32-bit Windows; a 64-bit Windows reporting 5.2 (XP x64, Server 2003), where the setup does not
+count as on 64-bit Windows and works in the 32-bit registry view; and a US English system, whose
+code page for non-Unicode programs is 1252, where the wizard still reads Russian in Unicode.
+(64-bit Windows reporting 6.1 and 6.2: test_full_install.py.)"""
+import pytest
+
+from harness import IDCANCEL, IDOK, IDYES, wait_until
+from setup_run import (DESKTOP_OPTION, FORM_CLASS, LICENCE_ACCEPT, NEXT, RUN_OPTION, UNINSTALL_KEY,
+                       WOW_UNINSTALL_KEY, SetupRun)
+from test_full_install import MENU_ROOT, carried_files, check_entry, check_link, today  # noqa: F401 (fixture)
+from test_wizard import (BROWSE, CANCEL, CAPTION, FOLDER_LABEL, FOLDER_WORD_WARNING, PRE_LICENCE, SETTINGS_GROUP,
+                         TITLE)
+
+pytestmark = pytest.mark.usefixtures("shipping_build")
+
+CURRENT_VERSION = "Software\\Microsoft\\Windows\\CurrentVersion"
+DESKTOP = "C:\\users\\Public\\Desktop\\"
+CONFIRMATION_CAPTION = "Подумайте лучше"
+FINAL_MESSAGE = "Программа удалена из системы."
+
+# The licence as the setup form's description gives it (test_wizard.py has the other texts).
+LICENCE = (
+    "Если Вы устанавливаете, копируете данное программное обеспечение или используете его каким-либо иным "
+    "способом, тем самым Вы подтверждаете своё согласие принять обязательство по соблюдению данного "
+    "лицензионного соглашения с конечным пользователем.\r\nЕсли Вы не согласны, то не устанавливайте, не "
+    "копируйте и не используйте это программное обеспечение.\r\n\r\n1. Программа является бесплатной, "
+    "распространяется свободно.\r\n2. Запрещается любая модификация программы, ведущая к невозможности её "
+    "бесплатного использования.\r\n3. Строка пути к папке с установленной программой обязательно должна "
+    "содержать в себе слово \"Morvalen\".\r\n4. Программа распространяется по принципу \"как есть\". При "
+    "этом не предусматривается никаких гарантий, явных или подразумеваемых. Вы используете её на свой "
+    "собственный риск. Ни автор, ни его уполномоченные агенты не несут ответственности за потери данных, "
+    "повреждения, потери прибыли или любые другие виды потерь, связанные с использованием (правильным или "
+    "неправильным) этой программы, а также её последующих обновлений.")
+ES_MULTILINE = 0x4
+
+
+@pytest.fixture
+def setup_run(wine_prefix, driver, shipping_build, screenshot):
+    return SetupRun(wine_prefix, driver, shipping_build, screenshot)
+
+
+def uninstall(prefix, driver, folder):
+    """Runs the installed uninstall.exe, answers Yes, and waits until its clean-up script has
+    removed the folder; returns the confirmation's text."""
+    process = prefix.start(folder + "uninstall.exe", name="uninstall")
+    confirmation = driver.wait_message_box(title=CONFIRMATION_CAPTION, timeout_ms=30000)
+    driver.press(confirmation, IDYES)
+    final = driver.wait_window(cls="#32770", not_hwnd=confirmation, timeout_ms=30000)
+    assert driver.message_box(final)["text"].startswith(FINAL_MESSAGE)
+    driver.press(final, IDOK)
+    assert process.wait(30) == 0
+    wait_until(lambda: not prefix.host_path(folder).exists(), timeout=30, what="the folder to go")
+    return confirmation["text"]
+
+
+@pytest.mark.parametrize("wine_arch", ["win32"], indirect=True, ids=["win32-prefix"])
+@pytest.mark.wine_locale("ru")
+def test_whole_russian_install_and_uninstall_on_32bit_windows(setup_run, driver, wine_prefix, carried_files):
+    # One registry view and one Program Files: Is64BitWindows is false and the default view is the only one.
+    target = "C:\\Program Files\\Morvalen\\"
+    assert driver.reg_read("HKLM", CURRENT_VERSION, "ProgramFilesDir")["data"] == "C:\\Program Files"
+    assert not wine_prefix.host_path("C:\\Program Files (x86)").exists()
+    dates = {today()}
+    setup_run.close_report(setup_run.install(desktop=True, run_after=False))
+    assert setup_run.wait_exit(30) == 0
+    dates.add(today())
+
+    for name, data in carried_files.items():
+        assert wine_prefix.host_path(target + name).read_bytes() == data, name
+    check_entry(driver, "ru", target, carried_files, dates)
+    assert "WOW6432Node" not in driver.reg_keys("HKLM", "Software")
+    menu = MENU_ROOT + "Морвален\\"
+    check_link(driver, wine_prefix, menu + "Морвален.lnk", target + "Morvalen.exe", "ru")
+    check_link(driver, wine_prefix, menu + "Удаление программы.lnk", target + "Uninstall.exe", "ru")
+    check_link(driver, wine_prefix, DESKTOP + "Морвален.lnk", target + "Morvalen.exe", "ru")
+
+    assert f"всё из папки {target}." in uninstall(wine_prefix, driver, target)
+    assert driver.reg_read("HKLM", UNINSTALL_KEY) is None
+    assert not wine_prefix.host_path(menu).exists()
+    assert not wine_prefix.host_path(DESKTOP + "Морвален.lnk").exists()
+
+
+@pytest.mark.parametrize("windows_version", ["winxp64"], indirect=True, ids=["win64-5.2-winxp64"])
+@pytest.mark.wine_locale("ru")
+def test_version_5_2_keeps_the_32bit_view_for_setup_and_uninstaller(setup_run, driver, wine_prefix, carried_files):
+    # Not counted as 64-bit Windows: the 32-bit program's own view, with its Program Files (x86).
+    target = "C:\\Program Files (x86)\\Morvalen\\"
+    setup_run.start()
+    setup_run.open_licence_page()
+    setup_run.accept_licence()
+    assert setup_run.proposed_folder() == target
+    setup_run.choose(desktop=False, run_after=False)
+    setup_run.confirm()
+    setup_run.close_report(setup_run.wait_report())
+    assert setup_run.wait_exit(30) == 0
+
+    assert driver.reg_read("HKLM", UNINSTALL_KEY, view=64) is None
+    entry = driver.reg_read("HKLM", WOW_UNINSTALL_KEY, "UninstallString", view=64)
+    assert entry["data"] == target + "uninstall.exe"
+    assert driver.reg_read("HKLM", UNINSTALL_KEY, "InstallLocation", view=32)["data"] == target.rstrip("\\")
+    for name, data in carried_files.items():
+        assert wine_prefix.host_path(target + name).read_bytes() == data, name
+
+    # The uninstaller, on the same system, reads the entry in the same view and removes it.
+    assert f"всё из папки {target}." in uninstall(wine_prefix, driver, target)
+    assert driver.reg_read("HKLM", WOW_UNINSTALL_KEY, view=64) is None
+    assert not wine_prefix.host_path(MENU_ROOT + "Морвален").exists()
+
+
+def page_texts(driver, form):
+    """The texts of the form's visible windows as Windows keeps them, read in Unicode."""
+    return {c["text"] for c in driver.children(form) if c["visible"] and c["text"]}
+
+
+@pytest.mark.parametrize("wine_locale", ["en"], indirect=True, ids=["win64-en_US-1252"])
+@pytest.mark.virtual_desktop
+def test_wizard_reads_russian_in_unicode_where_the_code_page_is_1252(setup_run, driver, wine_prefix, wine_locale):
+    assert wine_prefix.ansi_code_page == 1252
+    setup_run.start()
+    setup_run.answer_language_prompt()
+    form = setup_run.open_licence_page()
+    assert form["text"] == CAPTION
+    assert page_texts(driver, form) == {TITLE, PRE_LICENCE, LICENCE, LICENCE_ACCEPT, CANCEL, NEXT}
+    (memo,) = [c for c in driver.children(form) if c["class"] == "Edit" and int(c["style"], 16) & ES_MULTILINE]
+    assert memo["text"] == LICENCE
+
+    setup_run.accept_licence()
+    edit = setup_run.folder_edit()
+    # The licence check box stays, under the settings group that now covers it.
+    assert page_texts(driver, form) == {TITLE, SETTINGS_GROUP, DESKTOP_OPTION, RUN_OPTION, FOLDER_LABEL, BROWSE,
+                                        CANCEL, NEXT, LICENCE_ACCEPT, "C:\\Program Files\\Morvalen\\"}
+    assert [(t["tool"], t["text"]) for t in driver.tooltips(form)] == [(edit["hwnd"], FOLDER_WORD_WARNING)]
+
+    # The folder picker's title is the same Russian prompt.
+    driver.click(parent=form, text=BROWSE)
+    picker = driver.wait_window(cls="#32770")
+    assert FOLDER_LABEL in [c["text"] for c in driver.children(picker)]
+    driver.press(picker, IDCANCEL)
+    wait_until(lambda: driver.info(form)["visible"], what="the form to come back")
+
+    # The folder field stays in the system's code page: a name with letters of code page 1252
+    # comes back to the setup as the user typed it.
+    folder = "C:\\Programme\\Über Morvalen"
+    setup_run.choose(folder, desktop=False, run_after=False)
+    assert setup_run.folder_edit()["text"] == folder
+    setup_run.confirm()
+    setup_run.close_report(setup_run.wait_report())
+    assert setup_run.wait_exit(30) == 0
+    assert driver.windows(cls=FORM_CLASS) == []
+    assert wine_prefix.host_path(folder + "\\Morvalen.exe").is_file()
+    assert driver.reg_read("HKLM", UNINSTALL_KEY, "UninstallString")["data"] == folder + "\\uninstall.exe"
