@@ -9,7 +9,9 @@ get_filename_component(name "${MV_FILE}" NAME)
 set(partial "${MV_FILE}.signing")
 file(REMOVE "${partial}")
 
-function(fail text)
+# fail(<text>...): the parts are joined into one message.
+function(fail)
+  string(JOIN "" text ${ARGV})
   file(REMOVE "${partial}" "${MV_FILE}")
   message(FATAL_ERROR "${text}\n${name} was deleted; it is built again once this is put right.")
 endfunction()
@@ -33,7 +35,10 @@ if(DEFINED MV_PKCS12)
   endif()
 else()
   set(signature "${MV_SIGNATURE_DIR}/${name}.sig")
-  require_file(MORVALEN_SIGNATURE_DIR "${signature}")
+  if(NOT EXISTS "${signature}")
+    fail("Cannot attach a signature to ${name}: MORVALEN_SIGNATURE_DIR (\"${MV_SIGNATURE_DIR}\") "
+         "holds no ${name}.sig.")
+  endif()
   set(command attach-signature -sigin "${signature}")
 endif()
 
