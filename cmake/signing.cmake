@@ -18,7 +18,7 @@ if(MORVALEN_SIGN_PKCS12 AND MORVALEN_SIGNATURE_DIR)
 endif()
 if(MORVALEN_SIGN_PKCS12 AND NOT MORVALEN_SIGN_PASSWORD_FILE)
   message(FATAL_ERROR "MORVALEN_SIGN_PKCS12 is set but MORVALEN_SIGN_PASSWORD_FILE is not: "
-                      "name the file that holds the password (an empty file for none).")
+                      "name the file whose first line is the password.")
 endif()
 
 if(MORVALEN_SIGN_PKCS12 OR MORVALEN_SIGNATURE_DIR)
