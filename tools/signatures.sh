@@ -15,7 +15,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 programs=(uninstall.exe setup.exe)
 
 usage() {
-  sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -25,7 +25,8 @@ extract() {
   for program in "${programs[@]}"; do
     [ -f "$build/$program" ] || { echo "no $build/$program: build it first" >&2; exit 1; }
     rm -f "$out/$program.sig"
-    if ! osslsigncode extract-signature -in "$build/$program" -out "$out/$program.sig" >/dev/null; then
+    if ! osslsigncode extract-signature -in "$build/$program" -out "$out/$program.sig" >/dev/null 2>&1; then
+      rm -f "$out/$program.sig"
       echo "$build/$program carries no signature: configure the build with MORVALEN_SIGN_PKCS12" >&2
       exit 1
     fi
