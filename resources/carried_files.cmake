@@ -5,14 +5,18 @@ set(MORVALEN_PRODUCT_IMAGE "" CACHE FILEPATH
 set(MORVALEN_RICHED32_DLL "" CACHE FILEPATH
     "Library carried as RICHED32/DLL and installed as riched32.dll (empty: the stand-in library)")
 
+include(${CMAKE_SOURCE_DIR}/cmake/pe_image.cmake)
+
 set(MV_CARRIED_TARGETS uninstall)
 if(MORVALEN_PRODUCT_IMAGE)
+  mv_require_pe_image(MORVALEN_PRODUCT_IMAGE PROGRAM)
   set(MV_CARRIED_PRODUCT ${MORVALEN_PRODUCT_IMAGE})
 else()
   set(MV_CARRIED_PRODUCT ${MV_STANDIN_PRODUCT})
   list(APPEND MV_CARRIED_TARGETS standin_product)
 endif()
 if(MORVALEN_RICHED32_DLL)
+  mv_require_pe_image(MORVALEN_RICHED32_DLL LIBRARY)
   set(MV_CARRIED_RICHED32 ${MORVALEN_RICHED32_DLL})
 else()
   set(MV_CARRIED_RICHED32 ${MV_STANDIN_RICHED32})

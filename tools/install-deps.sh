@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev mingw-w64 wine wine64 wine32:i386 xvfb x11-utils imagemagick
-          python3 python3-pytest locales)
+          python3 python3-pytest locales
+          osslsigncode openssl)
 
 missing=()
 for package in "${packages[@]}"; do

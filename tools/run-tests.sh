@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Every test: the unit tests of the logic (native) and the end-to-end tests of the
-# real Windows executables under Wine. Installs what is missing first.
+# Every test: the unit tests of the logic (native), the tests of the build itself
+# (reproducible, signed, described executables; tests/build) and the end-to-end tests of
+# the real Windows executables under Wine. Installs what is missing first.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +15,9 @@ ctest --preset native --output-on-failure || status=1
 echo "== Windows build"
 MV_WIN32_BUILD=$(bash tools/windows-build.sh) || exit 1
 export MV_WIN32_BUILD
+
+echo "== build tests (a second build, signatures, version resource, configure errors)"
+/usr/bin/python3 -m pytest -q -p no:cacheprovider tests/build || status=1
 
 echo "== end-to-end tests (Wine)"
 /usr/bin/python3 -m pytest -q -rs -p no:cacheprovider tests/e2e "$@" || status=1
