@@ -18,7 +18,11 @@ SIGNING_EPOCH = 1700000000
 
 
 def runnable_arch() -> str:
-    """The build Wine on this host can run: i686 where the kernel executes 32-bit code."""
+    """The build Wine on this host can run: i686 where the kernel executes 32-bit code, unless
+    MV_WIN32_BUILD names the build the end-to-end tests run."""
+    chosen = os.environ.get("MV_WIN32_BUILD")
+    if chosen:
+        return "win64" if Path(chosen).name.endswith("64") else "win32"
     try:
         runs_32bit = subprocess.run(["/lib/ld-linux.so.2", "--help"], capture_output=True).returncode == 0
     except OSError:
