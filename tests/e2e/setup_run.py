@@ -109,6 +109,18 @@ class SetupRun:
     def wait_exit(self, timeout: float = 60.0) -> int:
         return self.process.wait(timeout)
 
+    def install_in_proposed_folder(self) -> tuple:
+        """The walk of a user without the language prompt who keeps the proposed folder and takes
+        neither option; returns that folder and the setup's exit code once the report is closed."""
+        self.start()
+        self.open_licence_page()
+        self.accept_licence()
+        proposed = self.proposed_folder()
+        self.choose(desktop=False, run_after=False)
+        self.confirm()
+        self.close_report(self.wait_report())
+        return proposed, self.wait_exit(30)
+
     def install(self, folder: str = None, desktop: bool = True, run_after: bool = True) -> dict:
         """The whole walk with these choices; returns the report box, still open."""
         self.start()

@@ -174,14 +174,7 @@ def test_entry_only_in_the_32bit_view_is_moved_to_the_64bit_view(setup_run, driv
     driver.reg_write("HKLM", UNINSTALL_KEY, "Comments", "from an earlier 32-bit installation", view=32)
     assert driver.reg_read("HKLM", WOW_UNINSTALL_KEY, "UninstallString", view=64)["data"] == old + "uninstall.exe"
 
-    setup_run.start()
-    setup_run.open_licence_page()
-    setup_run.accept_licence()
-    assert setup_run.proposed_folder() == old
-    setup_run.choose(desktop=False, run_after=False)
-    setup_run.confirm()
-    setup_run.close_report(setup_run.wait_report())
-    assert setup_run.wait_exit(10) == 0
+    assert setup_run.install_in_proposed_folder() == (old, 0)
 
     assert entry_values(driver)["UninstallString"] == ("REG_SZ", old + "uninstall.exe")
     assert driver.reg_values("HKLM", UNINSTALL_KEY, view=32) is None

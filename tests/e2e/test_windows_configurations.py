@@ -86,14 +86,7 @@ def test_whole_russian_install_and_uninstall_on_32bit_windows(setup_run, driver,
 def test_version_5_2_keeps_the_32bit_view_for_setup_and_uninstaller(setup_run, driver, wine_prefix, carried_files):
     # Not counted as 64-bit Windows: the 32-bit program's own view, with its Program Files (x86).
     target = "C:\\Program Files (x86)\\Morvalen\\"
-    setup_run.start()
-    setup_run.open_licence_page()
-    setup_run.accept_licence()
-    assert setup_run.proposed_folder() == target
-    setup_run.choose(desktop=False, run_after=False)
-    setup_run.confirm()
-    setup_run.close_report(setup_run.wait_report())
-    assert setup_run.wait_exit(30) == 0
+    assert setup_run.install_in_proposed_folder() == (target, 0)
 
     assert driver.reg_read("HKLM", UNINSTALL_KEY, view=64) is None
     entry = driver.reg_read("HKLM", WOW_UNINSTALL_KEY, "UninstallString", view=64)
