@@ -53,7 +53,7 @@ std::optional<std::string> Win32FolderPicker::PickFolder(const std::string& titl
 
     // The W picker shows the title in its own code page on any system; the paths stay in the
     // system's code page (BFFM_SETSELECTIONA, SHGetPathFromIDListA).
-    const std::wstring wideTitle = WideText(title, titleCodePage);
+    const WideString wideTitle = WideText(title, titleCodePage);
     BROWSEINFOW info{};
     info.hwndOwner = nullptr;
     info.pidlRoot = nullptr;

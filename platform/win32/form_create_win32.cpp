@@ -83,7 +83,7 @@ HWND CreateChild(DWORD exStyle, const wchar_t* className, const std::string* tex
     if (codePage == forms::SystemCodePage)
         return ::CreateWindowExA(exStyle, NarrowText(className, CP_ACP).c_str(), text ? text->c_str() : nullptr,
                                  style, bounds.left, bounds.top, width, height, parent, menu, Module(), creationData);
-    const std::wstring wide = text ? WideText(*text, codePage) : std::wstring();
+    const WideString wide = text ? WideText(*text, codePage) : WideString();
     return ::CreateWindowExW(exStyle, className, text ? wide.c_str() : nullptr, style, bounds.left, bounds.top, width,
                              height, parent, menu, Module(), creationData);
 }
@@ -95,7 +95,7 @@ RECT BoundsOf(const forms::Control& control) {
 }  // namespace
 
 void Win32FormWindow::Realise() {
-    const std::wstring className =
+    const WideString className =
         form_.className.empty() ? DefaultFormClass : WideText(form_.className, forms::SystemCodePage);
     RegisterWindowClass(className.c_str(), FormProcedure, ::LoadIconA(Module(), "MAINICON"));
     RegisterWindowClass(PanelClass, ContainerProcedure, nullptr);
@@ -203,7 +203,7 @@ void Win32FormWindow::CreateLabel(ControlWindow& entry, HWND parentWindow) {
 void Win32FormWindow::AddTooltip(const ControlWindow& entry) {
     const forms::Control& control = *entry.control;
     if (tooltip_ == nullptr || !control.showHint || control.hint.empty()) return;
-    std::wstring hint = WideText(control.hint, forms::HintCodePage(control));
+    WideString hint = WideText(control.hint, forms::HintCodePage(control));
     TOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;

@@ -21,7 +21,7 @@ HFONT FontCache::Get(const forms::Font& font) {
 SIZE FontCache::Measure(const std::string& text, const forms::Font& font) {
     WindowDc screen(nullptr);
     Selection selected(screen.get(), Get(font));
-    const std::wstring shown = WideText(text, forms::CodePageOfCharset(font.charset));
+    const WideString shown = WideText(text, forms::CodePageOfCharset(font.charset));
     SIZE size{};
     ::GetTextExtentPoint32W(screen.get(), shown.c_str(), static_cast<int>(shown.size()), &size);
     if (text.empty()) {

@@ -11,7 +11,7 @@ constexpr int GroupCaptionIndent = 8;
 void FillFace(HDC dc, const RECT& area) { ::FillRect(dc, &area, ::GetSysColorBrush(COLOR_BTNFACE)); }
 
 // Disabled text is embossed: a highlight one pixel down-right under the shadow.
-void DrawText(HDC dc, const std::wstring& text, RECT area, UINT format, bool enabled) {
+void DrawText(HDC dc, const WideString& text, RECT area, UINT format, bool enabled) {
     ::SetBkMode(dc, TRANSPARENT);
     if (enabled) {
         ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
@@ -26,7 +26,7 @@ void DrawText(HDC dc, const std::wstring& text, RECT area, UINT format, bool ena
     ::DrawTextW(dc, text.c_str(), -1, &area, format);
 }
 
-SIZE TextSize(HDC dc, const std::wstring& text) {
+SIZE TextSize(HDC dc, const WideString& text) {
     SIZE size{};
     ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
     return size;
@@ -41,7 +41,7 @@ void DrawGlyph(HDC dc, int x, int y, const GlyphImage& glyph) {
 
 }  // namespace
 
-void DrawLabel(HDC dc, RECT area, const forms::Label& label, const std::wstring& text, HFONT font) {
+void DrawLabel(HDC dc, RECT area, const forms::Label& label, const WideString& text, HFONT font) {
     FillFace(dc, area);
     Selection selected(dc, font);
     UINT format = DT_NOPREFIX | (label.wordWrap ? DT_WORDBREAK : DT_SINGLELINE) | (label.centred ? DT_CENTER : DT_LEFT);
@@ -54,7 +54,7 @@ void DrawLabel(HDC dc, RECT area, const forms::Label& label, const std::wstring&
     DrawText(dc, text, area, format, label.Usable());
 }
 
-void DrawGlyphButton(HDC dc, RECT area, const forms::GlyphButton& button, const std::wstring& caption, HFONT font,
+void DrawGlyphButton(HDC dc, RECT area, const forms::GlyphButton& button, const WideString& caption, HFONT font,
                      const GlyphImage& glyph, ButtonState state) {
     if (state.showsAsDefault) {
         ::FrameRect(dc, &area, ::GetSysColorBrush(COLOR_WINDOWFRAME));
@@ -87,10 +87,10 @@ void PaintPanel(HDC dc, RECT area) {
     ::DrawEdge(dc, &area, BDR_RAISEDINNER, BF_RECT);
 }
 
-void PaintGroupBox(HDC dc, RECT area, const forms::GroupBox& group, const std::wstring& text, HFONT font) {
+void PaintGroupBox(HDC dc, RECT area, const forms::GroupBox& group, const WideString& text, HFONT font) {
     FillFace(dc, area);
     Selection selected(dc, font);
-    const SIZE caption = TextSize(dc, text.empty() ? std::wstring(L"0") : text);
+    const SIZE caption = TextSize(dc, text.empty() ? WideString(L"0") : text);
     RECT frame = area;
     frame.top += caption.cy / 2 - 1;
     ::DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);

@@ -7,10 +7,11 @@
 #include <string>
 
 #include "platform/forms.h"
+#include "platform/win32/wide_text_win32.h"
 
 namespace platform::win32 {
 
-void DrawLabel(HDC dc, RECT area, const forms::Label& label, const std::wstring& text, HFONT font);
+void DrawLabel(HDC dc, RECT area, const forms::Label& label, const WideString& text, HFONT font);
 
 // One image of a glyph: the part of `bitmap` from `left`, `size` wide and high.
 struct GlyphImage {
@@ -26,9 +27,9 @@ struct ButtonState {
     bool showsAsDefault = false;  // the heavy frame of the button Enter presses
 };
 
-void DrawGlyphButton(HDC dc, RECT area, const forms::GlyphButton& button, const std::wstring& text, HFONT font,
+void DrawGlyphButton(HDC dc, RECT area, const forms::GlyphButton& button, const WideString& text, HFONT font,
                      const GlyphImage& glyph, ButtonState state);
 void PaintPanel(HDC dc, RECT area);
-void PaintGroupBox(HDC dc, RECT area, const forms::GroupBox& group, const std::wstring& text, HFONT font);
+void PaintGroupBox(HDC dc, RECT area, const forms::GroupBox& group, const WideString& text, HFONT font);
 
 }  // namespace platform::win32

@@ -27,7 +27,7 @@ std::string WindowText(HWND window, unsigned codePage) {
         text.resize(static_cast<std::size_t>(::GetWindowTextA(window, &text[0], static_cast<int>(text.size()))));
         return text;
     }
-    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+    WideString text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(::GetWindowTextW(window, &text[0], static_cast<int>(text.size()))));
     return NarrowText(text, codePage);
 }
@@ -42,7 +42,7 @@ void SetWindowTextIn(HWND window, const std::string& text, unsigned codePage) {
 }
 
 // A control's text as its window shows it.
-std::wstring ShownText(const forms::Control& control) {
+WideString ShownText(const forms::Control& control) {
     return WideText(control.text, forms::TextCodePage(control));
 }
 

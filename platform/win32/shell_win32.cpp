@@ -50,7 +50,7 @@ bool Win32Shell::SaveShellLink(const ShellLink& link, const std::string& file) {
     shellLink->SetArguments(link.arguments.c_str());
     shellLink->SetShowCmd(link.showCommand);
     shellLink->SetIconLocation(link.iconPath.c_str(), link.iconIndex);
-    const std::wstring wideFile = WideText(file, CP_ACP);
+    const WideString wideFile = WideText(file, CP_ACP);
     if (wideFile.empty()) return false;
     return SUCCEEDED(persist->Save(wideFile.c_str(), TRUE));
 }

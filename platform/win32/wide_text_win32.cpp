@@ -6,17 +6,17 @@ namespace platform::win32 {
 
 static_assert(CP_ACP == 0, "code page 0 names the system's ANSI code page");
 
-std::wstring WideText(const std::string& text, unsigned codePage) {
-    if (text.empty()) return std::wstring();
+WideString WideText(const std::string& text, unsigned codePage) {
+    if (text.empty()) return WideString();
     const int size = static_cast<int>(text.size());
     const int length = ::MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
-    if (length <= 0) return std::wstring();
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    if (length <= 0) return WideString();
+    WideString wide(static_cast<std::size_t>(length), L'\0');
     ::MultiByteToWideChar(codePage, 0, text.data(), size, &wide[0], length);
     return wide;
 }
 
-std::string NarrowText(const std::wstring& text, unsigned codePage) {
+std::string NarrowText(const WideString& text, unsigned codePage) {
     if (text.empty()) return std::string();
     const int size = static_cast<int>(text.size());
     const int length = ::WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, nullptr, nullptr);

@@ -4,9 +4,15 @@
 
 namespace platform::win32 {
 
+// UTF-16 text for the W functions. Not WideString: libstdc++ links that one as a whole
+// prebuilt block (about 35 KiB in the i686 setup) that the linker cannot trim; a string with
+// traits of its own is made from the headers, only as far as the program uses it.
+struct WideCharTraits : std::char_traits<wchar_t> {};
+using WideString = std::basic_string<wchar_t, WideCharTraits>;
+
 // `text` read in `codePage` (0: the system's ANSI code page).
-std::wstring WideText(const std::string& text, unsigned codePage);
+WideString WideText(const std::string& text, unsigned codePage);
 // `text` written in `codePage`; a character the code page lacks becomes its default character.
-std::string NarrowText(const std::wstring& text, unsigned codePage);
+std::string NarrowText(const WideString& text, unsigned codePage);
 
 }  // namespace platform::win32
