@@ -272,6 +272,20 @@ TEST_F(SetupFormTest, PathLongerThanWindowsCanMakeIsRefusedBeforeAnyFolderIsMade
     EXPECT_FALSE(SettingsConfirmed);
 }
 
+TEST_F(SetupFormTest, ServerOrShareNameWithAForbiddenCharacterIsRefusedBeforeAnyFolderIsMade) {
+    for (const char* share : {"\\\\ser?ver\\share", "\\\\server\\sh|are"}) fake.files.AddDirectory(share);
+    OpenSettingsPage();
+    for (const char* share : {"\\\\ser?ver\\share", "\\\\server\\sh|are"}) {
+        SCOPED_TRACE(share);
+        fake.desktop.boxes.clear();
+        fake.log.Clear();
+        TryFolder(std::string(share) + "\\Morvalen");
+        EXPECT_EQ(WarningTexts(), std::vector<std::string>{CannotCreateWarning});
+        EXPECT_TRUE(fake.log.Starting("ForceDirectories").empty());
+        EXPECT_FALSE(SettingsConfirmed);
+    }
+}
+
 // The longest file the setup writes is the folder + "uninstall.exe"; it must fit in 259 characters.
 TEST_F(SetupFormTest, LongestFolderWhoseFilesFitInAWindowsPathIsAccepted) {
     fake.files.AddDirectory("C:\\");
