@@ -35,12 +35,18 @@ bool HasNameWindowsTrims(const std::string& folder) {
     return false;
 }
 
+// The shared rule checks the steps below the root; the server and share names of a UNC root
+// are checked here.
+bool RootHasCharacterNamesCannotHold(const std::string& folder) {
+    const std::size_t root = PathRootLength(folder);
+    return root > 2 && HasCharacterNamesCannotHold(folder.substr(2, root - 2));
+}
+
 }  // namespace
 
 bool EnsureTargetFolder(const std::string& folder, const std::string& shortName) {
-    // The rule covers the steps below the root; a server or share name is checked here too.
     if (!InstalledFilesFit(folder, shortName) || !IsRemovableInstallFolder(folder, shortName) ||
-        HasCharacterNamesCannotHold(folder.substr(2)) || HasNameWindowsTrims(folder))
+        RootHasCharacterNamesCannotHold(folder) || HasNameWindowsTrims(folder))
         return false;
     platform::FileSystem& files = platform::Use<platform::FileSystem>();
     return files.DirectoryExists(folder) || files.ForceDirectories(folder);
