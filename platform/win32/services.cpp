@@ -1,6 +1,5 @@
 #include "platform/win32/services.h"
 
-
 #include "platform/win32/windows_api.h"
 #include <objbase.h>
 

@@ -4,7 +4,7 @@
 
 namespace platform::win32 {
 
-// UTF-16 text for the W functions. Not WideString: libstdc++ links that one as a whole
+// UTF-16 text for the W functions. Not std::wstring: libstdc++ links that one as a whole
 // prebuilt block (about 35 KiB in the i686 setup) that the linker cannot trim; a string with
 // traits of its own is made from the headers, only as far as the program uses it.
 struct WideCharTraits : std::char_traits<wchar_t> {};
