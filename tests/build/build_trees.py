@@ -62,6 +62,11 @@ class BuildTree:
         return self.path(name).read_bytes()
 
 
+def one_line(text: str) -> str:
+    """CMake wraps its messages; compare them with the line breaks taken out."""
+    return " ".join(text.split())
+
+
 def cached_inputs(tree: Path) -> dict:
     """The product image and rich-edit library a configured tree carries (its cache)."""
     values = {}
