@@ -1,6 +1,7 @@
 # Shared by the benchmarks: the architecture this host runs, the product image, the build of
 # the install probe around it, and Wine on its own display and prefix. Source it with
-# image_mib set; it leaves root, arch, wine, work, image and the running display behind.
+# image_mib set; it leaves root, arch, wine, work and image set, the repository's root as the
+# working folder, and start_wine, which starts Xvfb and Wine's prefix (both ended on exit).
 
 # The i686 build where this host can execute 32-bit code (it runs under WoW64 in the 64-bit
 # prefix), else the x86_64 build of the same sources.

@@ -17,7 +17,7 @@ MV_WIN32_BUILD=$(bash tools/windows-build.sh) || exit 1
 export MV_WIN32_BUILD
 
 echo "== build tests (a second build, signatures, version resource, configure errors)"
-/usr/bin/python3 -m pytest -q -p no:cacheprovider tests/build || status=1
+/usr/bin/python3 -m pytest -q -rs -p no:cacheprovider tests/build || status=1
 
 echo "== end-to-end tests (Wine)"
 /usr/bin/python3 -m pytest -q -rs -p no:cacheprovider tests/e2e "$@" || status=1

@@ -2,10 +2,14 @@
 signing authority the signing tests use. Shared with the end-to-end test of the signed setup."""
 import os
 import subprocess
+import sys
 from dataclasses import dataclass
 from pathlib import Path
 
 REPO_ROOT = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(REPO_ROOT / "tests" / "e2e"))
+from harness.wine import choose_build, host_runs_32bit  # noqa: E402
+
 TREES = REPO_ROOT / "build" / "tests"
 TOOLCHAINS = {"win32": "mingw-i686.cmake", "win64": "mingw-x86_64.cmake"}
 PROGRAMS = ("uninstall.exe", "setup.exe")
@@ -18,16 +22,9 @@ SIGNING_EPOCH = 1700000000
 
 
 def runnable_arch() -> str:
-    """The build Wine on this host can run: i686 where the kernel executes 32-bit code, unless
-    MV_WIN32_BUILD names the build the end-to-end tests run."""
-    chosen = os.environ.get("MV_WIN32_BUILD")
-    if chosen:
-        return "win64" if Path(chosen).name.endswith("64") else "win32"
-    try:
-        runs_32bit = subprocess.run(["/lib/ld-linux.so.2", "--help"], capture_output=True).returncode == 0
-    except OSError:
-        runs_32bit = False
-    return "win32" if runs_32bit else "win64"
+    """The build Wine on this host runs, chosen as the end-to-end tests choose it: the one
+    MV_WIN32_BUILD names, else i686 where the host runs 32-bit code."""
+    return choose_build(host_runs_32bit()).arch
 
 
 @dataclass
@@ -60,6 +57,11 @@ class BuildTree:
 
     def read(self, name: str) -> bytes:
         return self.path(name).read_bytes()
+
+
+def one_line(text: str) -> str:
+    """CMake wraps its messages; compare them with the line breaks taken out."""
+    return " ".join(text.split())
 
 
 def cached_inputs(tree: Path) -> dict:

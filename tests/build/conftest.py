@@ -5,7 +5,7 @@ import shutil
 
 import pytest
 
-from build_trees import TREES, BuildTree, cached_inputs, reference_build, runnable_arch, signed_build
+from build_trees import PROGRAMS, TREES, BuildTree, cached_inputs, reference_build, runnable_arch, signed_build
 
 
 @pytest.fixture(scope="session")
@@ -37,7 +37,7 @@ def second_tree(arch):
 def unsigned_second_build(second_tree, inputs):
     """The second tree built unsigned: its programs' bytes, taken before later tests reconfigure it."""
     second_tree.make(**inputs)
-    return {name: second_tree.read(name) for name in ("setup.exe", "uninstall.exe")}
+    return {name: second_tree.read(name) for name in PROGRAMS}
 
 
 @pytest.fixture(scope="session")

@@ -3,7 +3,7 @@ import struct
 
 import pytest
 
-from build_trees import TREES, BuildTree
+from build_trees import TREES, BuildTree, one_line
 
 OTHER_MACHINE = {"win32": (0x8664, "x86_64"), "win64": (0x014C, "i686 (i386)")}
 IMAGE_FILE_EXECUTABLE_IMAGE, IMAGE_FILE_DLL = 0x0002, 0x2000
@@ -19,10 +19,6 @@ def pe_header(machine: int, characteristics: int) -> bytes:
 @pytest.fixture(scope="module")
 def tree(arch):
     return BuildTree(TREES / f"configure-check-{arch}", arch)
-
-
-def one_line(text: str) -> str:
-    return " ".join(text.split())
 
 
 # cache variable, how the file is made (scratch folder, arch, usual build), what configure says

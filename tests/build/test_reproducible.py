@@ -1,10 +1,8 @@
 """The same commit and inputs give the same executables, whatever the build folder and time."""
 import pytest
 
-from build_trees import REPO_ROOT
+from build_trees import PROGRAMS, REPO_ROOT
 from pe_file import PeFile
-
-PROGRAMS = ("setup.exe", "uninstall.exe")
 
 
 @pytest.mark.parametrize("name", PROGRAMS)

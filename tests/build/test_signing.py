@@ -5,21 +5,15 @@ import subprocess
 
 import pytest
 
-from build_trees import REPO_ROOT, make_certificate_authority
+from build_trees import PROGRAMS, REPO_ROOT, make_certificate_authority, one_line
 from pe_file import PeFile
 
-PROGRAMS = ("setup.exe", "uninstall.exe")
 SIGNATURES_TOOL = REPO_ROOT / "tools" / "signatures.sh"
 
 
 def verify(path, ca_certificate) -> subprocess.CompletedProcess:
     return subprocess.run(["osslsigncode", "verify", "-CAfile", str(ca_certificate), "-in", str(path)],
                           capture_output=True, text=True)
-
-
-def one_line(text: str) -> str:
-    """CMake wraps its messages; compare them with the line breaks taken out."""
-    return " ".join(text.split())
 
 
 @pytest.fixture(scope="session")

@@ -6,7 +6,7 @@ import pytest
 
 from harness import IDOK, IDYES
 from setup_run import UNINSTALL_KEY, SetupRun
-from test_uninstall import AREAS, CONFIRMATION, FINAL_MESSAGE, NOT_FOUND, Machine, script_path, wait_gone
+from test_uninstall import AREAS, CONFIRMATION, FINAL_MESSAGE, NOT_FOUND, Machine, Uninstaller, script_path, wait_gone
 from test_wizard import CANCEL, CANNOT_CREATE, SETTINGS_GROUP, Controls, box_reads, open_settings_page, try_folder
 
 pytestmark = pytest.mark.wine_locale("ru")
@@ -70,14 +70,14 @@ def test_accepted_shape_is_removed_completely_and_a_second_uninstall_removes_not
     assert menu.is_dir() and desktop_link.is_file()
 
     # The uninstaller as the list of programs starts it: the file the entry names.
-    uninstaller = wine_prefix.start(entry.replace("/", "\\"), name="uninstall")
-    confirmation = driver.wait_message_box(timeout_ms=30000)
+    uninstaller = Uninstaller(wine_prefix, driver, entry.replace("/", "\\"), screenshot)
+    confirmation = uninstaller.first_box()
     assert confirmation["text"] == CONFIRMATION["ru"][1].format(folder=folder)
     driver.press(confirmation, IDYES)
-    final = driver.wait_window(cls="#32770", not_hwnd=confirmation, timeout_ms=30000)
-    assert driver.message_box(final)["text"] == FINAL_MESSAGE["ru"][1]
+    final = uninstaller.next_box(confirmation)
+    assert final["text"] == FINAL_MESSAGE["ru"][1]
     driver.press(final, IDOK)
-    assert uninstaller.wait(15) == 0
+    assert uninstaller.exit_code() == 0
     wait_gone(host_folder)
     wait_gone(script_path(wine_prefix, machine))
     assert driver.reg_values("HKLM", UNINSTALL_KEY) is None

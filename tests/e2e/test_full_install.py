@@ -193,12 +193,7 @@ def test_program_file_held_open_is_reported_kept_and_the_rest_installed(setup_ru
     driver.hold_mapping("morvalen_memfile", 120000)
     driver.hold_file(program, 120000)
 
-    setup_run.start()
-    setup_run.open_licence_page()
-    setup_run.accept_licence()
-    setup_run.choose(desktop=False, run_after=False)
-    setup_run.confirm()
-    failure = setup_run.wait_report()
+    failure = setup_run.install(desktop=False, run_after=False)
     assert failure["text"] == setup_run.text("Не удается установить файл " + program)
     assert failure["caption"] == setup_run.text("Морвален")
     driver.press(failure, 1)

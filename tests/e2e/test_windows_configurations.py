@@ -8,16 +8,12 @@ import pytest
 from harness import IDCANCEL, IDOK, IDYES, wait_until
 from setup_run import (DESKTOP_OPTION, FORM_CLASS, LICENCE_ACCEPT, NEXT, RUN_OPTION, UNINSTALL_KEY,
                        WOW_UNINSTALL_KEY, SetupRun)
-from test_full_install import MENU_ROOT, carried_files, check_entry, check_link, today  # noqa: F401 (fixture)
+from test_full_install import DESKTOP, MENU_ROOT, carried_files, check_entry, check_link, today  # noqa: F401 (fixture)
+from test_uninstall import CONFIRMATION, CURRENT_VERSION, FINAL_MESSAGE, Uninstaller, wait_gone
 from test_wizard import (BROWSE, CANCEL, CAPTION, FOLDER_LABEL, FOLDER_WORD_WARNING, PRE_LICENCE, SETTINGS_GROUP,
                          TITLE)
 
 pytestmark = pytest.mark.usefixtures("shipping_build")
-
-CURRENT_VERSION = "Software\\Microsoft\\Windows\\CurrentVersion"
-DESKTOP = "C:\\users\\Public\\Desktop\\"
-CONFIRMATION_CAPTION = "Подумайте лучше"
-FINAL_MESSAGE = "Программа удалена из системы."
 
 # The licence as the setup form's description gives it (test_wizard.py has the other texts).
 LICENCE = (
@@ -40,23 +36,25 @@ def setup_run(wine_prefix, driver, shipping_build, screenshot):
     return SetupRun(wine_prefix, driver, shipping_build, screenshot)
 
 
-def uninstall(prefix, driver, folder):
+def uninstall(prefix, driver, folder, screenshot):
     """Runs the installed uninstall.exe, answers Yes, and waits until its clean-up script has
     removed the folder; returns the confirmation's text."""
-    process = prefix.start(folder + "uninstall.exe", name="uninstall")
-    confirmation = driver.wait_message_box(title=CONFIRMATION_CAPTION, timeout_ms=30000)
+    run = Uninstaller(prefix, driver, folder + "uninstall.exe", screenshot)
+    confirmation = run.first_box()
+    assert confirmation["caption"] == CONFIRMATION["ru"][0]
     driver.press(confirmation, IDYES)
-    final = driver.wait_window(cls="#32770", not_hwnd=confirmation, timeout_ms=30000)
-    assert driver.message_box(final)["text"].startswith(FINAL_MESSAGE)
+    final = run.next_box(confirmation)
+    assert final["text"] == FINAL_MESSAGE["ru"][1]
     driver.press(final, IDOK)
-    assert process.wait(30) == 0
-    wait_until(lambda: not prefix.host_path(folder).exists(), timeout=30, what="the folder to go")
+    assert run.exit_code(30) == 0
+    wait_gone(prefix.host_path(folder))
     return confirmation["text"]
 
 
 @pytest.mark.parametrize("wine_arch", ["win32"], indirect=True, ids=["win32-prefix"])
 @pytest.mark.wine_locale("ru")
-def test_whole_russian_install_and_uninstall_on_32bit_windows(setup_run, driver, wine_prefix, carried_files):
+def test_whole_russian_install_and_uninstall_on_32bit_windows(setup_run, driver, wine_prefix, carried_files,
+                                                              screenshot):
     # One registry view and one Program Files: Is64BitWindows is false and the default view is the only one.
     target = "C:\\Program Files\\Morvalen\\"
     assert driver.reg_read("HKLM", CURRENT_VERSION, "ProgramFilesDir")["data"] == "C:\\Program Files"
@@ -75,7 +73,7 @@ def test_whole_russian_install_and_uninstall_on_32bit_windows(setup_run, driver,
     check_link(driver, wine_prefix, menu + "Удаление программы.lnk", target + "Uninstall.exe", "ru")
     check_link(driver, wine_prefix, DESKTOP + "Морвален.lnk", target + "Morvalen.exe", "ru")
 
-    assert f"всё из папки {target}." in uninstall(wine_prefix, driver, target)
+    assert f"всё из папки {target}." in uninstall(wine_prefix, driver, target, screenshot)
     assert driver.reg_read("HKLM", UNINSTALL_KEY) is None
     assert not wine_prefix.host_path(menu).exists()
     assert not wine_prefix.host_path(DESKTOP + "Морвален.lnk").exists()
@@ -83,7 +81,8 @@ def test_whole_russian_install_and_uninstall_on_32bit_windows(setup_run, driver,
 
 @pytest.mark.parametrize("windows_version", ["winxp64"], indirect=True, ids=["win64-5.2-winxp64"])
 @pytest.mark.wine_locale("ru")
-def test_version_5_2_keeps_the_32bit_view_for_setup_and_uninstaller(setup_run, driver, wine_prefix, carried_files):
+def test_version_5_2_keeps_the_32bit_view_for_setup_and_uninstaller(setup_run, driver, wine_prefix, carried_files,
+                                                                    screenshot):
     # Not counted as 64-bit Windows: the 32-bit program's own view, with its Program Files (x86).
     target = "C:\\Program Files (x86)\\Morvalen\\"
     assert setup_run.install_in_proposed_folder() == (target, 0)
@@ -96,7 +95,7 @@ def test_version_5_2_keeps_the_32bit_view_for_setup_and_uninstaller(setup_run, d
         assert wine_prefix.host_path(target + name).read_bytes() == data, name
 
     # The uninstaller, on the same system, reads the entry in the same view and removes it.
-    assert f"всё из папки {target}." in uninstall(wine_prefix, driver, target)
+    assert f"всё из папки {target}." in uninstall(wine_prefix, driver, target, screenshot)
     assert driver.reg_read("HKLM", WOW_UNINSTALL_KEY, view=64) is None
     assert not wine_prefix.host_path(MENU_ROOT + "Морвален").exists()
 
