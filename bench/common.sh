@@ -15,13 +15,23 @@ fi
 work=$root/build/bench-$arch
 mkdir -p "$work"
 image=$work/product_image.bin
-if [ ! -f "$image" ] || [ "$(stat -c %s "$image")" -ne $((image_mib * 1024 * 1024)) ]; then
-  head -c $((image_mib * 1024 * 1024)) /dev/urandom >"$image"
+bulk=$work/product_bulk.bin
+if [ ! -f "$bulk" ] || [ "$(stat -c %s "$bulk")" -ne $((image_mib * 1024 * 1024)) ]; then
+  head -c $((image_mib * 1024 * 1024)) /dev/urandom >"$bulk"
 fi
 
 echo "== building ($arch, product image $image_mib MiB)" >&2
-cmake -S . -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" \
-  -DCMAKE_BUILD_TYPE=MinSizeRel -DMORVALEN_PRODUCT_IMAGE="$image" >/dev/null
+configure() {
+  cmake -S . -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" \
+    -DCMAKE_BUILD_TYPE=MinSizeRel -DMORVALEN_PRODUCT_IMAGE="$1" >/dev/null
+}
+# The product image is a real program of this architecture, as the build demands: the stand-in
+# product with the random bulk appended as its overlay, which the loader never reads.
+configure ""
+cmake --build "$work/build" -j2 --target standin_product >&2
+cat "$work/build/standin_product.exe" "$bulk" >"$image.part"
+if cmp -s "$image.part" "$image"; then rm "$image.part"; else mv "$image.part" "$image"; fi
+configure "$image"
 cmake --build "$work/build" -j2 --target install_probe setup >&2
 
 # The programs run in Wine's virtual desktop: without a window manager, Wine's X11 driver waits

@@ -1,13 +1,15 @@
-# Build step (cmake -P): gives MV_FILE its Authenticode signature in place, either made with
-# the maker's key (MV_PKCS12, MV_PASSWORD_FILE, optional MV_TIMESTAMP_URL) or a published
-# detached one from MV_SIGNATURE_DIR. The signed file is written beside the executable and
-# renamed over it only when complete; on any failure the executable is deleted, so that
-# no unsigned or half-signed file is taken for a signed one and the next build links and
-# signs again.
+# Build step (cmake -P): makes the release file MV_FILE from the unsigned executable
+# MV_UNSIGNED, as MV_SETTINGS says: signed with MORVALEN_SIGN_PKCS12 or by MORVALEN_SIGN_COMMAND,
+# with the detached signature from MORVALEN_SIGNATURE_DIR attached, or copied unchanged. A
+# signature counts only once verified (verify_signature.cmake). The file is written beside
+# MV_FILE and renamed over it when complete, with the unsigned file's mode; on any failure
+# MV_FILE is deleted, so that no unsigned or badly signed file is taken for a signed one.
+include("${MV_SETTINGS}")
+include("${CMAKE_CURRENT_LIST_DIR}/verify_signature.cmake")
 
 get_filename_component(name "${MV_FILE}" NAME)
 set(partial "${MV_FILE}.signing")
-file(REMOVE "${partial}")
+file(REMOVE "${partial}" "${MV_FILE}")
 
 # fail(<text>...): the parts are joined into one message.
 function(fail)
@@ -22,51 +24,98 @@ function(require_file variable path)
   endif()
 endfunction()
 
-if(DEFINED MV_PKCS12)
-  require_file(MORVALEN_SIGN_PKCS12 "${MV_PKCS12}")
-  require_file(MORVALEN_SIGN_PASSWORD_FILE "${MV_PASSWORD_FILE}")
-  set(command sign -pkcs12 "${MV_PKCS12}" -readpass "${MV_PASSWORD_FILE}" -h sha256)
-  if(MV_TIMESTAMP_URL)
-    list(APPEND command -ts "${MV_TIMESTAMP_URL}")
+if(MORVALEN_SIGN_CA_FILE)
+  require_file(MORVALEN_SIGN_CA_FILE "${MORVALEN_SIGN_CA_FILE}")
+endif()
+# An empty SOURCE_DATE_EPOCH is no date: the signature takes the time of signing.
+if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+  unset(ENV{SOURCE_DATE_EPOCH})
+elseif(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
+  fail("Cannot sign ${name}: SOURCE_DATE_EPOCH is \"$ENV{SOURCE_DATE_EPOCH}\", not a number of seconds.")
+endif()
+
+if(MORVALEN_SIGN_PKCS12)
+  require_file(MORVALEN_SIGN_PKCS12 "${MORVALEN_SIGN_PKCS12}")
+  require_file(MORVALEN_SIGN_PASSWORD_FILE "${MORVALEN_SIGN_PASSWORD_FILE}")
+  set(command "${MV_OSSLSIGNCODE}" sign -pkcs12 "${MORVALEN_SIGN_PKCS12}"
+              -readpass "${MORVALEN_SIGN_PASSWORD_FILE}" -h sha256)
+  if(MORVALEN_SIGN_TIMESTAMP_URL)
+    list(APPEND command -ts "${MORVALEN_SIGN_TIMESTAMP_URL}")
   endif()
   # The signing time is the one date the signature holds: a release build fixes it.
   if(DEFINED ENV{SOURCE_DATE_EPOCH})
     list(APPEND command -time "$ENV{SOURCE_DATE_EPOCH}")
   endif()
+  set(how "with MORVALEN_SIGN_PKCS12 (\"${MORVALEN_SIGN_PKCS12}\")")
+elseif(MORVALEN_SIGN_COMMAND)
+  set(command ${MORVALEN_SIGN_COMMAND})
+  set(how "with MORVALEN_SIGN_COMMAND")
+elseif(MORVALEN_SIGNATURE_DIR)
+  set(signature "${MORVALEN_SIGNATURE_DIR}/${name}.sig")
+  foreach(needed "${signature}" "${MORVALEN_SIGNATURE_DIR}/SHA256SUMS")
+    if(NOT EXISTS "${needed}")
+      get_filename_component(needed_name "${needed}" NAME)
+      fail("Cannot attach a signature to ${name}: MORVALEN_SIGNATURE_DIR (\"${MORVALEN_SIGNATURE_DIR}\") "
+           "holds no ${needed_name}.")
+    endif()
+  endforeach()
+  set(command "${MV_OSSLSIGNCODE}" attach-signature -sigin "${signature}")
+  set(how "from ${signature}")
 else()
-  set(signature "${MV_SIGNATURE_DIR}/${name}.sig")
-  if(NOT EXISTS "${signature}")
-    fail("Cannot attach a signature to ${name}: MORVALEN_SIGNATURE_DIR (\"${MV_SIGNATURE_DIR}\") "
-         "holds no ${name}.sig.")
-  endif()
-  set(command attach-signature -sigin "${signature}")
+  file(COPY_FILE "${MV_UNSIGNED}" "${partial}")
+  file(RENAME "${partial}" "${MV_FILE}")
+  return()
 endif()
 
-execute_process(COMMAND "${MV_OSSLSIGNCODE}" ${command} -in "${MV_FILE}" -out "${partial}"
-                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-
-if(DEFINED MV_PKCS12)
-  if(output MATCHES "Wrong password|mac verify failure")
-    fail("Cannot sign ${name}: the password in MORVALEN_SIGN_PASSWORD_FILE (\"${MV_PASSWORD_FILE}\") "
-         "does not open MORVALEN_SIGN_PKCS12 (\"${MV_PKCS12}\").")
-  elseif(NOT result EQUAL 0 OR NOT EXISTS "${partial}")
-    fail("Cannot sign ${name} with MORVALEN_SIGN_PKCS12 (\"${MV_PKCS12}\"); osslsigncode says:\n${output}")
-  endif()
+if(MORVALEN_SIGN_COMMAND)
+  execute_process(COMMAND ${command} "${MV_UNSIGNED}" "${partial}"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 else()
-  # attach-signature also judges the certificate chain against the host's authorities,
-  # which need not know the maker's; what decides here is whether the signature was
-  # made for exactly these bytes.
+  execute_process(COMMAND ${command} -in "${MV_UNSIGNED}" -out "${partial}"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+endif()
+
+if(MORVALEN_SIGN_PKCS12 AND output MATCHES "Wrong password|mac verify failure")
+  fail("Cannot sign ${name}: the password in MORVALEN_SIGN_PASSWORD_FILE (\"${MORVALEN_SIGN_PASSWORD_FILE}\") "
+       "does not open MORVALEN_SIGN_PKCS12 (\"${MORVALEN_SIGN_PKCS12}\").")
+endif()
+if(MORVALEN_SIGNATURE_DIR)
+  # attach-signature also reports the digest the signature was made for; a mismatch is
+  # named with both digests before the full verification below.
   string(REGEX MATCH "Current message digest *: *([0-9A-Fa-f]+)" found "${output}")
   set(signed_digest "${CMAKE_MATCH_1}")
   string(REGEX MATCH "Calculated message digest *: *([0-9A-Fa-f]+)" found "${output}")
   set(own_digest "${CMAKE_MATCH_1}")
-  if(NOT signed_digest OR NOT EXISTS "${partial}")
-    fail("Cannot attach ${MV_SIGNATURE_DIR}/${name}.sig to ${name}; osslsigncode says:\n${output}")
-  elseif(NOT signed_digest STREQUAL own_digest)
-    fail("The signature ${MV_SIGNATURE_DIR}/${name}.sig was made for other bytes than this build's "
+  if(signed_digest AND own_digest AND NOT signed_digest STREQUAL own_digest)
+    fail("The signature ${signature} was made for other bytes than this build's "
          "${name} (digest ${signed_digest}, this file's ${own_digest}): another commit, other "
          "inputs or another toolchain.")
   endif()
+  if(NOT EXISTS "${partial}")
+    fail("Cannot attach ${signature} to ${name}; osslsigncode says:\n${output}")
+  endif()
+elseif(NOT result EQUAL 0 OR NOT EXISTS "${partial}")
+  fail("Cannot sign ${name} ${how}; it says:\n${output}")
 endif()
 
+mv_verify_signature("${partial}" "${MV_UNSIGNED}" problem)
+if(problem)
+  fail("The signature of ${name} made ${how} does not hold: ${problem}")
+endif()
+if(MORVALEN_SIGNATURE_DIR)
+  file(SHA256 "${partial}" digest)
+  file(STRINGS "${MORVALEN_SIGNATURE_DIR}/SHA256SUMS" listed REGEX " [ *]?${name}$")
+  if(NOT listed MATCHES "^([0-9a-f]+) ")
+    fail("${MORVALEN_SIGNATURE_DIR}/SHA256SUMS lists no ${name}.")
+  elseif(NOT CMAKE_MATCH_1 STREQUAL digest)
+    fail("The signed ${name} has the SHA-256 ${digest}, ${MORVALEN_SIGNATURE_DIR}/SHA256SUMS lists "
+         "${CMAKE_MATCH_1}.")
+  endif()
+endif()
+
+# The release file is as executable as the unsigned one.
+execute_process(COMMAND chmod --reference=${MV_UNSIGNED} "${partial}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  fail("Cannot give ${partial} the mode of ${MV_UNSIGNED}.")
+endif()
 file(RENAME "${partial}" "${MV_FILE}")

@@ -1,46 +1,79 @@
-# Authenticode signatures of setup.exe and uninstall.exe, made by osslsigncode right after
-# each program is linked, so that the setup carries the signed uninstaller. Either the
-# build signs with the maker's key, or it attaches signatures that the maker published
-# (detached) to its own byte-identical executables; by default it signs nothing.
+# Authenticode signatures of setup.exe and uninstall.exe. Each program is linked unsigned
+# into unsigned/; a step of its own then makes the release file beside it: signed with the
+# maker's key (a PKCS#12 file, or any signing command, e.g. for a key on a token), a published
+# detached signature attached, or, by default, an unchanged copy. Every signature is verified
+# before the file counts, and the step runs again whenever anything the signature depends on
+# changes, so the setup always carries the uninstaller as it is signed now.
 
 set(MORVALEN_SIGN_PKCS12 "" CACHE FILEPATH
-    "PKCS#12 file with the code-signing key and certificate (empty: no signing with a key)")
+    "PKCS#12 file with the code-signing key and certificate (empty: no signing with a key file)")
 set(MORVALEN_SIGN_PASSWORD_FILE "" CACHE FILEPATH
     "File whose first line is the PKCS#12 file's password")
+set(MORVALEN_SIGN_COMMAND "" CACHE STRING
+    "Signing command (a list), run with the unsigned file and the signed file to write as its last two arguments")
 set(MORVALEN_SIGN_TIMESTAMP_URL "" CACHE STRING
-    "Time-stamping authority's address (empty: no time stamp)")
+    "Time-stamping authority's address for MORVALEN_SIGN_PKCS12 (empty: no time stamp)")
+set(MORVALEN_SIGN_CA_FILE "" CACHE FILEPATH
+    "Certificates the signatures must chain to (empty: the root certificates the signature carries)")
 set(MORVALEN_SIGNATURE_DIR "" CACHE PATH
-    "Folder of detached signatures (uninstall.exe.sig, setup.exe.sig) to attach (empty: none)")
+    "Folder of detached signatures (uninstall.exe.sig, setup.exe.sig, SHA256SUMS) to attach (empty: none)")
 
-if(MORVALEN_SIGN_PKCS12 AND MORVALEN_SIGNATURE_DIR)
-  message(FATAL_ERROR "MORVALEN_SIGN_PKCS12 and MORVALEN_SIGNATURE_DIR are both set: "
-                      "sign with a key or attach published signatures, not both.")
+set(mv_ways "")
+foreach(variable MORVALEN_SIGN_PKCS12 MORVALEN_SIGN_COMMAND MORVALEN_SIGNATURE_DIR)
+  if(${variable})
+    list(APPEND mv_ways ${variable})
+  endif()
+endforeach()
+list(LENGTH mv_ways mv_way_count)
+if(mv_way_count GREATER 1)
+  string(REPLACE ";" " and " mv_ways_text "${mv_ways}")
+  message(FATAL_ERROR "${mv_ways_text} are all set: sign with a key file, with a command or attach "
+                      "published signatures, only one of them.")
 endif()
 if(MORVALEN_SIGN_PKCS12 AND NOT MORVALEN_SIGN_PASSWORD_FILE)
   message(FATAL_ERROR "MORVALEN_SIGN_PKCS12 is set but MORVALEN_SIGN_PASSWORD_FILE is not: "
                       "name the file whose first line is the password.")
 endif()
 
-if(MORVALEN_SIGN_PKCS12 OR MORVALEN_SIGNATURE_DIR)
+if(mv_ways)
   find_program(MV_OSSLSIGNCODE osslsigncode)
-  if(NOT MV_OSSLSIGNCODE)
-    message(FATAL_ERROR "Signing needs osslsigncode (Debian package osslsigncode).")
+  find_program(MV_OPENSSL openssl)
+  if(NOT MV_OSSLSIGNCODE OR NOT MV_OPENSSL)
+    message(FATAL_ERROR "Signing needs osslsigncode and openssl (Debian packages osslsigncode, openssl).")
   endif()
 endif()
 
-# Signs <target>'s executable in place after each link. The files themselves are checked
-# when the build runs, so a key on removable media needs to be there only then.
-function(mv_sign_after_link target)
-  if(MORVALEN_SIGN_PKCS12)
-    set(how -DMV_PKCS12=${MORVALEN_SIGN_PKCS12} -DMV_PASSWORD_FILE=${MORVALEN_SIGN_PASSWORD_FILE}
-            -DMV_TIMESTAMP_URL=${MORVALEN_SIGN_TIMESTAMP_URL})
-  elseif(MORVALEN_SIGNATURE_DIR)
-    set(how -DMV_SIGNATURE_DIR=${MORVALEN_SIGNATURE_DIR})
-  else()
-    return()
-  endif()
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -DMV_OSSLSIGNCODE=${MV_OSSLSIGNCODE} -DMV_FILE=$<TARGET_FILE:${target}>
-            ${how} -P ${CMAKE_SOURCE_DIR}/cmake/sign_file.cmake
+# What the signing steps read: written at configure time, read by the scripts when the build runs.
+set(MV_SIGNING_DIR ${CMAKE_BINARY_DIR}/signing)
+set(mv_settings "")
+foreach(variable MORVALEN_SIGN_PKCS12 MORVALEN_SIGN_PASSWORD_FILE MORVALEN_SIGN_COMMAND
+                 MORVALEN_SIGN_TIMESTAMP_URL MORVALEN_SIGN_CA_FILE MORVALEN_SIGNATURE_DIR
+                 MV_OSSLSIGNCODE MV_OPENSSL)
+  string(APPEND mv_settings "set(${variable} [==[${${variable}}]==])\n")
+endforeach()
+file(CONFIGURE OUTPUT ${MV_SIGNING_DIR}/settings.cmake CONTENT "${mv_settings}")
+
+# Runs at every build and rewrites its stamp only when the settings, SOURCE_DATE_EPOCH or the
+# content of a key, certificate or signature file changed: the release files depend on it.
+set(MV_SIGNING_STAMP ${MV_SIGNING_DIR}/signature-inputs.txt)
+add_custom_target(mv_signing_inputs
+  COMMAND ${CMAKE_COMMAND} -DMV_SETTINGS=${MV_SIGNING_DIR}/settings.cmake -DMV_STAMP=${MV_SIGNING_STAMP}
+          -P ${CMAKE_SOURCE_DIR}/cmake/signature_inputs.cmake
+  BYPRODUCTS ${MV_SIGNING_STAMP}
+  VERBATIM)
+
+# The release file <name>.exe beside the build, made from <target>'s unsigned executable.
+function(mv_release target name)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name}
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/unsigned)
+  set(released ${CMAKE_BINARY_DIR}/${name}.exe)
+  add_custom_command(OUTPUT ${released}
+    COMMAND ${CMAKE_COMMAND} -DMV_SETTINGS=${MV_SIGNING_DIR}/settings.cmake
+            -DMV_UNSIGNED=$<TARGET_FILE:${target}> -DMV_FILE=${released}
+            -P ${CMAKE_SOURCE_DIR}/cmake/sign_file.cmake
+    DEPENDS ${target} ${MV_SIGNING_STAMP} ${CMAKE_SOURCE_DIR}/cmake/sign_file.cmake
+            ${CMAKE_SOURCE_DIR}/cmake/verify_signature.cmake
     VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${released})
+  add_dependencies(${name} mv_signing_inputs)
 endfunction()

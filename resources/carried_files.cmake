@@ -8,15 +8,33 @@ set(MORVALEN_RICHED32_DLL "" CACHE FILEPATH
 include(${CMAKE_SOURCE_DIR}/cmake/pe_image.cmake)
 
 set(MV_CARRIED_TARGETS uninstall)
+set(MV_CARRIED_CHECKS "")
+
+# Checks the file <variable> names now, and again at build time whenever it changes.
+function(mv_check_carried_file variable kind)
+  mv_require_pe_image(${variable} ${kind})
+  set(stamp ${CMAKE_BINARY_DIR}/carried/${variable}.checked)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DMV_VARIABLE=${variable} -D${variable}=${${variable}} -DMV_KIND=${kind}
+            -DCMAKE_SYSTEM_PROCESSOR=${CMAKE_SYSTEM_PROCESSOR} -DMV_STAMP=${stamp}
+            -P ${CMAKE_SOURCE_DIR}/cmake/check_carried_file.cmake
+    DEPENDS ${${variable}} ${CMAKE_SOURCE_DIR}/cmake/check_carried_file.cmake ${CMAKE_SOURCE_DIR}/cmake/pe_image.cmake
+    VERBATIM)
+  string(TOLOWER "mv_check_${variable}" target)
+  add_custom_target(${target} DEPENDS ${stamp})
+  set(MV_CARRIED_TARGETS ${MV_CARRIED_TARGETS} ${target} PARENT_SCOPE)
+  set(MV_CARRIED_CHECKS ${MV_CARRIED_CHECKS} ${stamp} PARENT_SCOPE)
+endfunction()
+
 if(MORVALEN_PRODUCT_IMAGE)
-  mv_require_pe_image(MORVALEN_PRODUCT_IMAGE PROGRAM)
+  mv_check_carried_file(MORVALEN_PRODUCT_IMAGE PROGRAM)
   set(MV_CARRIED_PRODUCT ${MORVALEN_PRODUCT_IMAGE})
 else()
   set(MV_CARRIED_PRODUCT ${MV_STANDIN_PRODUCT})
   list(APPEND MV_CARRIED_TARGETS standin_product)
 endif()
 if(MORVALEN_RICHED32_DLL)
-  mv_require_pe_image(MORVALEN_RICHED32_DLL LIBRARY)
+  mv_check_carried_file(MORVALEN_RICHED32_DLL LIBRARY)
   set(MV_CARRIED_RICHED32 ${MORVALEN_RICHED32_DLL})
 else()
   set(MV_CARRIED_RICHED32 ${MV_STANDIN_RICHED32})
@@ -30,5 +48,6 @@ file(WRITE ${MV_CARRIED_RC}.in
 configure_file(${MV_CARRIED_RC}.in ${MV_CARRIED_RC} @ONLY)
 # windres reads the files by path, which no dependency scanner sees: a changed input is
 # embedded again on the next build. Other folders that compile the script set this too.
-set(MV_CARRIED_INPUTS ${MV_CARRIED_PRODUCT} ${MV_CARRIED_RICHED32} ${MV_CARRIED_UNINSTALLER})
+set(MV_CARRIED_INPUTS ${MV_CARRIED_PRODUCT} ${MV_CARRIED_RICHED32} ${MV_CARRIED_UNINSTALLER}
+                      ${MV_CARRIED_CHECKS})
 set_source_files_properties(${MV_CARRIED_RC} PROPERTIES OBJECT_DEPENDS "${MV_CARRIED_INPUTS}")

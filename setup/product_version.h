@@ -7,6 +7,7 @@
 
 #define MV_COMPANY_NAME "Morvalen Studio"
 #define MV_PRODUCT_NAME "Morvalen"
+#define MV_LEGAL_COPYRIGHT "Copyright (C) Morvalen Studio"
 
 #define MV_STRINGIFY_(x) #x
 #define MV_STRINGIFY(x) MV_STRINGIFY_(x)

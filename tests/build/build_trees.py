@@ -16,7 +16,8 @@ PROGRAMS = ("uninstall.exe", "setup.exe")
 # Inputs and signing options: every configure states all of them, so a tree's state
 # never depends on what an earlier test left in its cache.
 OPTIONS = ("MORVALEN_PRODUCT_IMAGE", "MORVALEN_RICHED32_DLL", "MORVALEN_SIGN_PKCS12",
-           "MORVALEN_SIGN_PASSWORD_FILE", "MORVALEN_SIGN_TIMESTAMP_URL", "MORVALEN_SIGNATURE_DIR")
+           "MORVALEN_SIGN_PASSWORD_FILE", "MORVALEN_SIGN_COMMAND", "MORVALEN_SIGN_TIMESTAMP_URL",
+           "MORVALEN_SIGN_CA_FILE", "MORVALEN_SIGNATURE_DIR")
 # 2023-11-14 22:13:20 UTC: the signing time of the signed tree.
 SIGNING_EPOCH = 1700000000
 
@@ -31,9 +32,10 @@ def runnable_arch() -> str:
 class BuildTree:
     folder: Path
     arch: str
+    generator: str = "Unix Makefiles"
 
     def configure(self, **options) -> subprocess.CompletedProcess:
-        args = ["cmake", "-S", str(REPO_ROOT), "-B", str(self.folder),
+        args = ["cmake", "-G", self.generator, "-S", str(REPO_ROOT), "-B", str(self.folder),
                 f"-DCMAKE_TOOLCHAIN_FILE={REPO_ROOT / 'cmake' / TOOLCHAINS[self.arch]}",
                 "-DCMAKE_BUILD_TYPE=MinSizeRel"]
         args += [f"-D{name}={options.get(name, '')}" for name in OPTIONS]
@@ -51,6 +53,10 @@ class BuildTree:
             done = step()
             assert done.returncode == 0, done.stdout[-3000:] + done.stderr[-3000:]
         return self
+
+    def unsigned(self, name: str) -> bytes:
+        """The program as linked, before the release step signs it."""
+        return (self.folder / "unsigned" / name).read_bytes()
 
     def path(self, name: str) -> Path:
         return self.folder / name
@@ -89,7 +95,8 @@ def reference_build(arch: str) -> BuildTree:
 
 @dataclass
 class SigningKeys:
-    """A certificate authority and a code-signing certificate issued by it, as PKCS#12."""
+    """A certificate authority and a code-signing certificate issued by it, as PKCS#12 (with the
+    authority's certificate) and as key and certificate files."""
     folder: Path
 
     @property
@@ -106,16 +113,69 @@ class SigningKeys:
 
 
 def _openssl(*args, cwd: Path):
-    done = subprocess.run(["openssl", *args], cwd=cwd, capture_output=True, text=True)
+    done = subprocess.run(["openssl", *map(str, args)], cwd=cwd, capture_output=True, text=True)
     assert done.returncode == 0, done.stderr
 
 
+CA_CONFIG = """\
+[ ca ]
+default_ca = test_ca
+[ test_ca ]
+dir = .
+database = $dir/index.txt
+new_certs_dir = $dir/issued
+serial = $dir/serial
+default_md = sha256
+policy = anything
+unique_subject = no
+email_in_dn = no
+[ anything ]
+commonName = supplied
+"""
+# Extensions of the certificates the tests issue.
+CODE_SIGNING = "basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n"
+TLS_SERVER = ("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature,keyEncipherment\n"
+              "extendedKeyUsage=serverAuth\n")
+# Every test certificate is valid from 2020 to 2040 unless a test says otherwise, so that
+# signatures dated SIGNING_EPOCH (2023) fall inside it.
+VALID_FROM, VALID_UNTIL = "20200101000000Z", "20400101000000Z"
+
+
 def make_certificate_authority(folder: Path, name: str) -> Path:
+    """A self-signed authority (ca.key, ca.crt) in folder, able to issue more (issue_certificate)."""
     folder.mkdir(parents=True, exist_ok=True)
-    _openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.crt",
-             "-days", "3650", "-subj", f"/CN={name}", "-addext", "basicConstraints=critical,CA:TRUE",
-             "-addext", "keyUsage=critical,keyCertSign,cRLSign", cwd=folder)
+    (folder / "issued").mkdir(exist_ok=True)
+    (folder / "index.txt").write_text("")
+    (folder / "serial").write_text("1000\n")
+    (folder / "ca.cnf").write_text(CA_CONFIG)
+    (folder / "ca.ext").write_text("basicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n"
+                                   "subjectKeyIdentifier=hash\n")
+    _openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.csr", "-subj", f"/CN={name}",
+             cwd=folder)
+    _openssl("ca", "-batch", "-config", "ca.cnf", "-selfsign", "-keyfile", "ca.key", "-startdate", VALID_FROM,
+             "-enddate", VALID_UNTIL, "-extfile", "ca.ext", "-in", "ca.csr", "-out", "ca.crt", cwd=folder)
     return folder / "ca.crt"
+
+
+def issue_certificate(ca_folder: Path, out: Path, subject: str, extensions: str, csr: Path = None,
+                      valid_from: str = VALID_FROM, valid_until: str = VALID_UNTIL) -> Path:
+    """Issues out (PEM) for the request csr, or for a new key written beside it (out with .key)."""
+    if csr is None:
+        csr = out.with_suffix(".csr")
+        _openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", out.with_suffix(".key"), "-out", csr,
+                 "-subj", subject, cwd=ca_folder)
+    extension_file = out.with_suffix(".ext")
+    extension_file.write_text(extensions)
+    _openssl("ca", "-batch", "-config", "ca.cnf", "-cert", "ca.crt", "-keyfile", "ca.key", "-startdate", valid_from,
+             "-enddate", valid_until, "-extfile", extension_file, "-in", csr, "-out", out, cwd=ca_folder)
+    return out
+
+
+def make_pkcs12(certificate: Path, key: Path, ca_certificate: Path, password_file: Path, out: Path) -> Path:
+    _openssl("pkcs12", "-export", "-inkey", key, "-in", certificate, "-certfile", ca_certificate,
+             "-passout", f"file:{password_file}", "-out", f"{out}.part", cwd=out.parent)
+    Path(f"{out}.part").rename(out)
+    return out
 
 
 def make_signing_keys(folder: Path) -> SigningKeys:
@@ -124,16 +184,9 @@ def make_signing_keys(folder: Path) -> SigningKeys:
     if keys.pkcs12.exists():
         return keys
     make_certificate_authority(folder, "Morvalen Test CA")
-    (folder / "signer.ext").write_text(
-        "basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n")
-    _openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", "signer.key", "-out", "signer.csr",
-             "-subj", "/CN=Morvalen Studio", cwd=folder)
-    _openssl("x509", "-req", "-in", "signer.csr", "-CA", "ca.crt", "-CAkey", "ca.key", "-CAcreateserial",
-             "-days", "3650", "-extfile", "signer.ext", "-out", "signer.crt", cwd=folder)
+    issue_certificate(folder, folder / "signer.crt", "/CN=Morvalen Studio", CODE_SIGNING)
     keys.password_file.write_text("a pass phrase with spaces\n")
-    _openssl("pkcs12", "-export", "-inkey", "signer.key", "-in", "signer.crt", "-certfile", "ca.crt",
-             "-passout", f"file:{keys.password_file}", "-out", "signer.p12.part", cwd=folder)
-    (folder / "signer.p12.part").rename(keys.pkcs12)
+    make_pkcs12(folder / "signer.crt", folder / "signer.key", keys.ca_certificate, keys.password_file, keys.pkcs12)
     return keys
 
 
@@ -141,8 +194,8 @@ def signed_build(arch: str) -> tuple:
     """build/tests/signed-<arch>: the usual inputs, signed with the test authority's
     certificate at SIGNING_EPOCH. Returns (tree, keys)."""
     tree = BuildTree(TREES / f"signed-{arch}", arch)
-    fresh_keys = not (tree.folder / "keys" / "signer.p12").exists()
-    keys = make_signing_keys(tree.folder / "keys")
+    fresh_keys = not (tree.folder / "signing-keys" / "signer.p12").exists()
+    keys = make_signing_keys(tree.folder / "signing-keys")
     if fresh_keys:
         # Files signed with keys that no longer exist are signed again.
         for name in PROGRAMS:

@@ -1,0 +1,102 @@
+# mv_verify_signature(<signed> <unsigned> <out>): checks the Authenticode signature of <signed>
+# and sets <out> to what is wrong, or to "" when it holds: <signed> is exactly <unsigned> with a
+# signature added; the signature is one SHA-256 Authenticode signature over those bytes; its
+# signer's certificate is for code signing and was valid at the signing time (the time stamp's,
+# when it has one, which is checked too); and it chains to MORVALEN_SIGN_CA_FILE, or, without
+# one, to a root certificate the signature itself carries. Needs MV_OSSLSIGNCODE and MV_OPENSSL.
+
+function(mv_verify_signature signed unsigned out)
+  set(scratch "${signed}.check")
+  file(REMOVE_RECURSE "${scratch}")
+  file(MAKE_DIRECTORY "${scratch}")
+  set(problem "")
+  set(run_output "")
+
+  # run(<command>...): result in run_result, output in run_output.
+  macro(run)
+    execute_process(COMMAND ${ARGV} RESULT_VARIABLE run_result OUTPUT_VARIABLE run_output
+                    ERROR_VARIABLE run_output)
+  endmacro()
+
+  run("${MV_OSSLSIGNCODE}" remove-signature -in "${signed}" -out "${scratch}/bare.exe")
+  if(EXISTS "${scratch}/bare.exe")
+    file(SHA256 "${scratch}/bare.exe" bare_digest)
+    file(SHA256 "${unsigned}" unsigned_digest)
+  endif()
+  if(NOT EXISTS "${scratch}/bare.exe")
+    set(problem "it carries no signature that can be taken off:\n${run_output}")
+  elseif(NOT bare_digest STREQUAL unsigned_digest)
+    string(CONCAT problem "without its signature it is not the program this build made (SHA-256 "
+                  "${bare_digest}, the build's ${unsigned_digest}).")
+  endif()
+
+  if(NOT problem)
+    if(MORVALEN_SIGN_CA_FILE)
+      set(anchors "${MORVALEN_SIGN_CA_FILE}")
+    else()
+      set(anchors "${scratch}/carried.pem")
+      run("${MV_OSSLSIGNCODE}" extract-signature -pem -in "${signed}" -out "${scratch}/signature.pem")
+      if(run_result EQUAL 0)
+        run("${MV_OPENSSL}" pkcs7 -in "${scratch}/signature.pem" -print_certs -out "${anchors}")
+      endif()
+      if(NOT run_result EQUAL 0)
+        set(problem "its certificates cannot be read:\n${run_output}")
+      endif()
+    endif()
+  endif()
+
+  if(NOT problem)
+    set(verify "${MV_OSSLSIGNCODE}" verify -in "${signed}" -CAfile "${anchors}" -TSA-CAfile "${anchors}")
+    run(${verify})
+    # The certificates are judged at the time of signing: the time stamp's, else the signer's claim.
+    set(when "")
+    if(run_output MATCHES "Timestamp time: *([A-Z][a-z][a-z] [ 0-9][0-9] [0-9:]+ [0-9]+ GMT)")
+      set(when "${CMAKE_MATCH_1}")
+    elseif(run_output MATCHES "Signing time: *([A-Z][a-z][a-z] [ 0-9][0-9] [0-9:]+ [0-9]+ GMT)")
+      set(when "${CMAKE_MATCH_1}")
+    endif()
+    if(when)
+      execute_process(COMMAND date -u -d "${when}" +%s OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+                      RESULT_VARIABLE date_result)
+      if(date_result EQUAL 0)
+        run(${verify} -time ${epoch})
+      else()
+        set(problem "its signing time \"${when}\" cannot be read.")
+      endif()
+    else()
+      set(problem "it names no signing time:\n${run_output}")
+    endif()
+  endif()
+
+  if(NOT problem)
+    string(REGEX MATCH "Current message digest *: *([0-9A-F]+)" found "${run_output}")
+    set(signed_digest "${CMAKE_MATCH_1}")
+    string(REGEX MATCH "Calculated message digest *: *([0-9A-F]+)" found "${run_output}")
+    set(own_digest "${CMAKE_MATCH_1}")
+    string(REGEX MATCH "Number of verified signatures: *([0-9]+)" found "${run_output}")
+    set(count "${CMAKE_MATCH_1}")
+    if(run_output MATCHES "Unsupported Signer's certificate purpose")
+      set(problem "its signer's certificate is not for code signing (no code-signing extended key usage).")
+    elseif(run_output MATCHES "Timestamp time:" AND
+           NOT run_output MATCHES "Timestamp Server Signature verification: ok")
+      set(problem "its time stamp does not verify against ${anchors}.")
+    elseif(NOT run_output MATCHES "Message digest algorithm  *: SHA256")
+      set(problem "its digest is not SHA-256.")
+    elseif(NOT signed_digest OR NOT signed_digest STREQUAL own_digest)
+      set(problem "it was made for other bytes (digest ${signed_digest}, this file's ${own_digest}).")
+    elseif(NOT run_result EQUAL 0 OR NOT count STREQUAL "1")
+      if(MORVALEN_SIGN_CA_FILE)
+        set(chain "MORVALEN_SIGN_CA_FILE (\"${MORVALEN_SIGN_CA_FILE}\")")
+      else()
+        set(chain "a root certificate it carries (or give MORVALEN_SIGN_CA_FILE)")
+      endif()
+      string(REGEX MATCHALL "[^\n]*(Error|error|Failed|failed)[^\n]*" errors "${run_output}")
+      list(REMOVE_DUPLICATES errors)
+      string(JOIN "\n" errors ${errors})
+      set(problem "it does not verify at its signing time ${when} against ${chain}:\n${errors}")
+    endif()
+  endif()
+
+  file(REMOVE_RECURSE "${scratch}")
+  set(${out} "${problem}" PARENT_SCOPE)
+endfunction()
