@@ -4,4 +4,4 @@
 # (PROGRAM or LIBRARY), CMAKE_SYSTEM_PROCESSOR and MV_STAMP, touched when the file passes.
 include(${CMAKE_CURRENT_LIST_DIR}/pe_image.cmake)
 mv_require_pe_image(${MV_VARIABLE} ${MV_KIND})
-file(TOUCH "${MV_STAMP}")
+file(WRITE "${MV_STAMP}" "checked\n")

@@ -27,8 +27,12 @@ endforeach()
 list(LENGTH mv_ways mv_way_count)
 if(mv_way_count GREATER 1)
   string(REPLACE ";" " and " mv_ways_text "${mv_ways}")
-  message(FATAL_ERROR "${mv_ways_text} are all set: sign with a key file, with a command or attach "
-                      "published signatures, only one of them.")
+  set(mv_all both)
+  if(mv_way_count GREATER 2)
+    set(mv_all all)
+  endif()
+  message(FATAL_ERROR "${mv_ways_text} are ${mv_all} set: sign with a key file, with a command or "
+                      "attach published signatures, only one of them.")
 endif()
 if(MORVALEN_SIGN_PKCS12 AND NOT MORVALEN_SIGN_PASSWORD_FILE)
   message(FATAL_ERROR "MORVALEN_SIGN_PKCS12 is set but MORVALEN_SIGN_PASSWORD_FILE is not: "

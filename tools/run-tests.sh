@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every test: the unit tests of the logic (native), the tests of the build itself
-# (reproducible, signed, described executables; tests/build) and the end-to-end tests of
-# the real Windows executables under Wine. Installs what is missing first.
+# (reproducible, signed, described executables; tests/build), small runs of the benchmarks
+# and the end-to-end tests of the real Windows executables under Wine. Installs what is
+# missing first.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +19,14 @@ export MV_WIN32_BUILD
 
 echo "== build tests (a second build, signatures, version resource, configure errors)"
 /usr/bin/python3 -m pytest -q -rs -p no:cacheprovider tests/build || status=1
+
+echo "== benchmarks, small runs (4 MiB image, two rounds): they must keep working"
+for bench in run-install-bench.sh run-peer-bench.sh; do
+  if ! bash "bench/$bench" 4 2 2>"build/small-$bench.log"; then
+    tail -n 30 "build/small-$bench.log"
+    status=1
+  fi
+done
 
 echo "== end-to-end tests (Wine)"
 /usr/bin/python3 -m pytest -q -rs -p no:cacheprovider tests/e2e "$@" || status=1

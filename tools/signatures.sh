@@ -8,14 +8,15 @@
 #   tools/signatures.sh attach SIGNATURE_DIR PRESET [BUILD_DIR] [-- CMAKE_ARGS...]
 #       Anyone with the same commit: builds PRESET (win32, win64) into BUILD_DIR (default
 #       build/PRESET-signed) with the published signatures attached, in build order, and
-#       checks the signed files against SHA256SUMS. CMAKE_ARGS give the same inputs as the
-#       maker's (e.g. -DMORVALEN_PRODUCT_IMAGE=...).
+#       checks the signed files against SHA256SUMS (required). CMAKE_ARGS give the same inputs as
+#       the maker's (e.g. -DMORVALEN_PRODUCT_IMAGE=...), and -DMORVALEN_SIGN_CA_FILE=... for the
+#       maker's authority when the signatures do not carry its root certificate.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 programs=(uninstall.exe setup.exe)
 
 usage() {
-  sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -27,7 +28,7 @@ extract() {
     rm -f "$out/$program.sig"
     if ! osslsigncode extract-signature -in "$build/$program" -out "$out/$program.sig" >/dev/null 2>&1; then
       rm -f "$out/$program.sig"
-      echo "$build/$program carries no signature: configure the build with MORVALEN_SIGN_PKCS12" >&2
+      echo "$build/$program carries no signature: configure the build with MORVALEN_SIGN_PKCS12 or MORVALEN_SIGN_COMMAND" >&2
       exit 1
     fi
   done
@@ -44,13 +45,16 @@ attach() {
   build=$repo/build/$preset-signed
   if [ $# -gt 0 ] && [ "$1" != "--" ]; then build=$1; shift; fi
   [ $# -gt 0 ] && [ "$1" = "--" ] && shift
+  [ -f "$signatures/SHA256SUMS" ] || { echo "$signatures holds no SHA256SUMS" >&2; exit 1; }
   cd "$repo"
-  cmake --preset "$preset" -B "$build" -DMORVALEN_SIGN_PKCS12= \
+  # A tree configured before keeps its generator (the build's result does not depend on it).
+  local configure=(cmake --preset "$preset" -B "$build")
+  [ ! -f "$build/CMakeCache.txt" ] || configure=(cmake -S "$repo" -B "$build")
+  "${configure[@]}" -DMORVALEN_SIGN_PKCS12= -DMORVALEN_SIGN_COMMAND= \
     -DMORVALEN_SIGNATURE_DIR="$signatures" "$@" >/dev/null
+  # The build verifies each attached signature and checks the signed files against SHA256SUMS.
   cmake --build "$build" --target setup -j 2 >&2
-  if [ -f "$signatures/SHA256SUMS" ]; then
-    (cd "$build" && sha256sum --check "$signatures/SHA256SUMS") >&2
-  fi
+  (cd "$build" && sha256sum --check "$signatures/SHA256SUMS") >&2
   echo "$build"
 }
 

@@ -43,13 +43,17 @@ class BuildTree:
         assert not unknown, unknown
         return subprocess.run(args, capture_output=True, text=True)
 
-    def build(self, *targets, env: dict = None) -> subprocess.CompletedProcess:
+    def build(self, *targets, env: dict = None, umask: int = None) -> subprocess.CompletedProcess:
+        """Builds (setup by default) with these variables added to the environment (None removes one)."""
         args = ["cmake", "--build", str(self.folder), "-j", "2", "--target", *(targets or ("setup",))]
-        return subprocess.run(args, capture_output=True, text=True, env={**os.environ, **(env or {})})
+        environment = {**os.environ, **(env or {})}
+        environment = {name: value for name, value in environment.items() if value is not None}
+        return subprocess.run(args, capture_output=True, text=True, env=environment,
+                              preexec_fn=None if umask is None else lambda: os.umask(umask))
 
-    def make(self, env: dict = None, **options):
+    def make(self, env: dict = None, umask: int = None, **options):
         """Configures with these options and builds both programs; fails with the tool's output."""
-        for step in (lambda: self.configure(**options), lambda: self.build(env=env)):
+        for step in (lambda: self.configure(**options), lambda: self.build(env=env, umask=umask)):
             done = step()
             assert done.returncode == 0, done.stdout[-3000:] + done.stderr[-3000:]
         return self

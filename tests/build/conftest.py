@@ -26,17 +26,25 @@ def inputs(reference):
     return cached_inputs(reference.folder)
 
 
+# The second build differs from the usual one in everything but the source and its inputs:
+# generator, folder, umask, locale, time zone and SOURCE_DATE_EPOCH.
+OTHER_BUILD_ENV = {"LC_ALL": "ru_RU.UTF-8", "LANG": "ru_RU.UTF-8", "TZ": "Asia/Vladivostok",
+                   "SOURCE_DATE_EPOCH": "1234567890"}
+OTHER_UMASK = 0o077
+
+
 @pytest.fixture(scope="session")
 def second_tree(arch):
-    """build/tests/second-build-<arch>: the tests configure it as they need; each configure
-    states every input and signing option."""
-    return BuildTree(TREES / f"second-build-{arch}", arch)
+    """build/tests/second-build-ninja-<arch>, made with Ninja where build/<arch> is made with
+    Makefiles: the tests configure it as they need; each configure states every input and signing
+    option."""
+    return BuildTree(TREES / f"second-build-ninja-{arch}", arch, generator="Ninja")
 
 
 @pytest.fixture(scope="session")
 def unsigned_second_build(second_tree, inputs):
     """The second tree built unsigned: its programs' bytes, taken before later tests reconfigure it."""
-    second_tree.make(**inputs)
+    second_tree.make(env=OTHER_BUILD_ENV, umask=OTHER_UMASK, **inputs)
     return {name: second_tree.read(name) for name in PROGRAMS}
 
 

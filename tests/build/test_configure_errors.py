@@ -1,4 +1,5 @@
 """A maker's bad input stops the configure step with a message that names the cache variable."""
+import shutil
 import struct
 
 import pytest
@@ -73,3 +74,16 @@ def test_contradictory_signing_options_stop_configure(tree, options, says):
     done = tree.configure(**options)
     assert done.returncode != 0
     assert says in one_line(done.stderr)
+
+
+def test_a_carried_file_replaced_after_configure_stops_the_build(second_tree, inputs, reference, tmp_path):
+    image = tmp_path / "Morvalen.exe"
+    shutil.copy(reference.path("standin_product.exe"), image)
+    second_tree.make(**{**inputs, "MORVALEN_PRODUCT_IMAGE": image})
+    image.write_bytes(b"Morvalen\n" * 20)
+    built = second_tree.build()
+    assert built.returncode != 0
+    message = one_line(built.stdout + built.stderr)
+    assert f'MORVALEN_PRODUCT_IMAGE is "{image}", which is not a Windows executable (it does not start with "MZ")' \
+        in message
+    assert b"Morvalen\n" * 20 not in second_tree.read("setup.exe")
