@@ -32,7 +32,7 @@ cmake --build "$work/build" -j2 --target standin_product >&2
 cat "$work/build/standin_product.exe" "$bulk" >"$image.part"
 if cmp -s "$image.part" "$image"; then rm "$image.part"; else mv "$image.part" "$image"; fi
 configure "$image"
-cmake --build "$work/build" -j2 --target install_probe setup >&2
+cmake --build "$work/build" -j2 --target install_probe setup uidriver >&2
 
 # The programs run in Wine's virtual desktop: without a window manager, Wine's X11 driver waits
 # about 2 s for the manager when a managed window is hidden, which is not the program's time.

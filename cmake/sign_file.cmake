@@ -4,6 +4,7 @@
 # signature counts only once verified (verify_signature.cmake). The file is written beside
 # MV_FILE and renamed over it when complete, with the unsigned file's mode; on any failure
 # MV_FILE is deleted, so that no unsigned or badly signed file is taken for a signed one.
+cmake_minimum_required(VERSION 3.20)
 include("${MV_SETTINGS}")
 include("${CMAKE_CURRENT_LIST_DIR}/verify_signature.cmake")
 
@@ -24,7 +25,7 @@ function(require_file variable path)
   endif()
 endfunction()
 
-if(MORVALEN_SIGN_CA_FILE)
+if(NOT MORVALEN_SIGN_CA_FILE STREQUAL "")
   require_file(MORVALEN_SIGN_CA_FILE "${MORVALEN_SIGN_CA_FILE}")
 endif()
 # An empty SOURCE_DATE_EPOCH is no date: the signature takes the time of signing.
@@ -34,12 +35,12 @@ elseif(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
   fail("Cannot sign ${name}: SOURCE_DATE_EPOCH is \"$ENV{SOURCE_DATE_EPOCH}\", not a number of seconds.")
 endif()
 
-if(MORVALEN_SIGN_PKCS12)
+if(MV_SIGN_WAY STREQUAL "MORVALEN_SIGN_PKCS12")
   require_file(MORVALEN_SIGN_PKCS12 "${MORVALEN_SIGN_PKCS12}")
   require_file(MORVALEN_SIGN_PASSWORD_FILE "${MORVALEN_SIGN_PASSWORD_FILE}")
   set(command "${MV_OSSLSIGNCODE}" sign -pkcs12 "${MORVALEN_SIGN_PKCS12}"
               -readpass "${MORVALEN_SIGN_PASSWORD_FILE}" -h sha256)
-  if(MORVALEN_SIGN_TIMESTAMP_URL)
+  if(NOT MORVALEN_SIGN_TIMESTAMP_URL STREQUAL "")
     list(APPEND command -ts "${MORVALEN_SIGN_TIMESTAMP_URL}")
   endif()
   # The signing time is the one date the signature holds: a release build fixes it.
@@ -47,10 +48,9 @@ if(MORVALEN_SIGN_PKCS12)
     list(APPEND command -time "$ENV{SOURCE_DATE_EPOCH}")
   endif()
   set(how "with MORVALEN_SIGN_PKCS12 (\"${MORVALEN_SIGN_PKCS12}\")")
-elseif(MORVALEN_SIGN_COMMAND)
-  set(command ${MORVALEN_SIGN_COMMAND})
+elseif(MV_SIGN_WAY STREQUAL "MORVALEN_SIGN_COMMAND")
   set(how "with MORVALEN_SIGN_COMMAND")
-elseif(MORVALEN_SIGNATURE_DIR)
+elseif(MV_SIGN_WAY STREQUAL "MORVALEN_SIGNATURE_DIR")
   set(signature "${MORVALEN_SIGNATURE_DIR}/${name}.sig")
   foreach(needed "${signature}" "${MORVALEN_SIGNATURE_DIR}/SHA256SUMS")
     if(NOT EXISTS "${needed}")
@@ -67,19 +67,20 @@ else()
   return()
 endif()
 
-if(MORVALEN_SIGN_COMMAND)
-  execute_process(COMMAND ${command} "${MV_UNSIGNED}" "${partial}"
+if(MV_SIGN_WAY STREQUAL "MORVALEN_SIGN_COMMAND")
+  # Expanded here, not copied first: a copy would split arguments with an escaped semicolon.
+  execute_process(COMMAND ${MORVALEN_SIGN_COMMAND} "${MV_UNSIGNED}" "${partial}"
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 else()
   execute_process(COMMAND ${command} -in "${MV_UNSIGNED}" -out "${partial}"
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 endif()
 
-if(MORVALEN_SIGN_PKCS12 AND output MATCHES "Wrong password|mac verify failure")
+if(MV_SIGN_WAY STREQUAL "MORVALEN_SIGN_PKCS12" AND output MATCHES "Wrong password|mac verify failure")
   fail("Cannot sign ${name}: the password in MORVALEN_SIGN_PASSWORD_FILE (\"${MORVALEN_SIGN_PASSWORD_FILE}\") "
        "does not open MORVALEN_SIGN_PKCS12 (\"${MORVALEN_SIGN_PKCS12}\").")
 endif()
-if(MORVALEN_SIGNATURE_DIR)
+if(MV_SIGN_WAY STREQUAL "MORVALEN_SIGNATURE_DIR")
   # attach-signature also reports the digest the signature was made for; a mismatch is
   # named with both digests before the full verification below.
   string(REGEX MATCH "Current message digest *: *([0-9A-Fa-f]+)" found "${output}")
@@ -102,7 +103,7 @@ mv_verify_signature("${partial}" "${MV_UNSIGNED}" problem)
 if(problem)
   fail("The signature of ${name} made ${how} does not hold: ${problem}")
 endif()
-if(MORVALEN_SIGNATURE_DIR)
+if(MV_SIGN_WAY STREQUAL "MORVALEN_SIGNATURE_DIR")
   file(SHA256 "${partial}" digest)
   file(STRINGS "${MORVALEN_SIGNATURE_DIR}/SHA256SUMS" listed REGEX " [ *]?${name}$")
   if(NOT listed MATCHES "^([0-9a-f]+) ")

@@ -2,6 +2,7 @@
 # leaves the file untouched when nothing changed, so the release files are signed again exactly
 # when the way of signing, SOURCE_DATE_EPOCH (empty counts as unset) or the content of a key,
 # password, certificate or signature file changed.
+cmake_minimum_required(VERSION 3.20)
 include("${MV_SETTINGS}")
 
 # file:<path>:<sha256> for a file, or the text itself for what names no file.
@@ -25,15 +26,15 @@ foreach(argument IN LISTS MORVALEN_SIGN_COMMAND)
   describe("${argument}" value)
   list(APPEND lines "MORVALEN_SIGN_COMMAND+=${value}")
 endforeach()
-list(APPEND lines "MORVALEN_SIGNATURE_DIR=${MORVALEN_SIGNATURE_DIR}")
-if(MORVALEN_SIGNATURE_DIR)
+list(APPEND lines "MV_SIGN_WAY=${MV_SIGN_WAY}" "MORVALEN_SIGNATURE_DIR=${MORVALEN_SIGNATURE_DIR}")
+if(MV_SIGN_WAY STREQUAL "MORVALEN_SIGNATURE_DIR")
   foreach(name uninstall.exe.sig setup.exe.sig SHA256SUMS)
     describe("${MORVALEN_SIGNATURE_DIR}/${name}" value)
     list(APPEND lines "signature file ${name}: ${value}")
   endforeach()
 endif()
 # The signing time of a signature made here; it means nothing to a copy or an attached signature.
-if(MORVALEN_SIGN_PKCS12 OR MORVALEN_SIGN_COMMAND)
+if(MV_SIGN_WAY MATCHES "^MORVALEN_SIGN_(PKCS12|COMMAND)$")
   list(APPEND lines "SOURCE_DATE_EPOCH=$ENV{SOURCE_DATE_EPOCH}")
 endif()
 

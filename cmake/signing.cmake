@@ -18,10 +18,14 @@ set(MORVALEN_SIGN_CA_FILE "" CACHE FILEPATH
 set(MORVALEN_SIGNATURE_DIR "" CACHE PATH
     "Folder of detached signatures (uninstall.exe.sig, setup.exe.sig, SHA256SUMS) to attach (empty: none)")
 
+# The way of signing is the one of these that is set; a value is compared as text, so that a
+# command such as "false" is not taken for no command.
 set(mv_ways "")
+set(MV_SIGN_WAY "")
 foreach(variable MORVALEN_SIGN_PKCS12 MORVALEN_SIGN_COMMAND MORVALEN_SIGNATURE_DIR)
-  if(${variable})
+  if(NOT "${${variable}}" STREQUAL "")
     list(APPEND mv_ways ${variable})
+    set(MV_SIGN_WAY ${variable})
   endif()
 endforeach()
 list(LENGTH mv_ways mv_way_count)
@@ -34,7 +38,7 @@ if(mv_way_count GREATER 1)
   message(FATAL_ERROR "${mv_ways_text} are ${mv_all} set: sign with a key file, with a command or "
                       "attach published signatures, only one of them.")
 endif()
-if(MORVALEN_SIGN_PKCS12 AND NOT MORVALEN_SIGN_PASSWORD_FILE)
+if(MV_SIGN_WAY STREQUAL "MORVALEN_SIGN_PKCS12" AND "${MORVALEN_SIGN_PASSWORD_FILE}" STREQUAL "")
   message(FATAL_ERROR "MORVALEN_SIGN_PKCS12 is set but MORVALEN_SIGN_PASSWORD_FILE is not: "
                       "name the file whose first line is the password.")
 endif()
@@ -52,7 +56,7 @@ set(MV_SIGNING_DIR ${CMAKE_BINARY_DIR}/signing)
 set(mv_settings "")
 foreach(variable MORVALEN_SIGN_PKCS12 MORVALEN_SIGN_PASSWORD_FILE MORVALEN_SIGN_COMMAND
                  MORVALEN_SIGN_TIMESTAMP_URL MORVALEN_SIGN_CA_FILE MORVALEN_SIGNATURE_DIR
-                 MV_OSSLSIGNCODE MV_OPENSSL)
+                 MV_SIGN_WAY MV_OSSLSIGNCODE MV_OPENSSL)
   string(APPEND mv_settings "set(${variable} [==[${${variable}}]==])\n")
 endforeach()
 file(CONFIGURE OUTPUT ${MV_SIGNING_DIR}/settings.cmake CONTENT "${mv_settings}")

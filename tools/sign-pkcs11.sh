@@ -3,7 +3,7 @@
 # SoftHSM2), through osslsigncode and OpenSSL's pkcs11 engine (Debian: osslsigncode,
 # libengine-pkcs11-openssl, and the token's PKCS#11 module). Meant as the build's signing command:
 #
-#   cmake --preset win32 "-DMORVALEN_SIGN_COMMAND=$PWD/tools/sign-pkcs11.sh;--module;/usr/lib/x86_64-linux-gnu/opensc-pkcs11.so;--key;pkcs11:token=Morvalen;object=signing;type=private;--cert;/secure/morvalen.crt;--pin-file;/secure/pin.txt"
+#   cmake --preset win32 "-DMORVALEN_SIGN_COMMAND=$PWD/tools/sign-pkcs11.sh;--module;/usr/lib/x86_64-linux-gnu/opensc-pkcs11.so;--key;pkcs11:token=Morvalen\;object=signing\;type=private;--cert;/secure/morvalen.crt;--pin-file;/secure/pin.txt"
 #
 #   tools/sign-pkcs11.sh --module MODULE --key KEY-URI --cert CERT-FILE [--pin-file FILE]
 #                        [--timestamp URL]... UNSIGNED SIGNED

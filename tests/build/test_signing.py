@@ -32,6 +32,11 @@ def signing_time(path, ca_certificate) -> str:
     return re.search(r"Signing time: (.*)", checked.stdout).group(1).strip()
 
 
+def cmake_list(items) -> str:
+    """A CMake list of these texts, each kept whole (the key's URI holds semicolons)."""
+    return ";".join(item.replace(";", "\\;") for item in items)
+
+
 def built(tree, *targets, env=None):
     done = tree.build(*targets, env=env)
     assert done.returncode == 0, done.stdout[-3000:] + done.stderr[-3000:]
@@ -136,7 +141,7 @@ def test_a_key_on_a_token_signs_through_the_command_with_a_time_stamp(signed, so
     env, command = softhsm_token
     with TimestampAuthority(tmp_path / "tsa", keys.folder) as authority:
         second_tree.make(env={**env, **AT_SIGNING_EPOCH}, **inputs, MORVALEN_SIGN_CA_FILE=keys.ca_certificate,
-                         MORVALEN_SIGN_COMMAND=";".join(command + ["--timestamp", authority.url]))
+                         MORVALEN_SIGN_COMMAND=cmake_list(command + ["--timestamp", authority.url]))
         assert authority.requests == 2
     for name in PROGRAMS:
         checked = verify(second_tree.path(name), keys.ca_certificate)

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# What a user waits for: setup.exe itself, from its settings page's "Далее" to the report, against
+# a peer installer made by Debian's makensis doing the same work (bench/peer/peer-full.nsi: the
+# three files, the uninstall entry, the Start menu folder and the desktop shortcut, a report box),
+# with NSIS's integrity check of itself on (its default) and off. Both are driven through their
+# windows by our UI driver under Wine (bench/measure_wait.py).
+# Usage: bench/run-wait-bench.sh [image-MiB (default 128)] [rounds (default 5)]
+set -euo pipefail
+image_mib=${1:-128}
+rounds=${2:-5}
+command -v makensis >/dev/null || { echo "makensis not found: install Debian's nsis package" >&2; exit 1; }
+source "$(dirname "$0")/common.sh"
+
+uninstaller=$work/build/uninstall.exe
+rich_edit=$(sed -n 's/^RICHED32 DLL "\(.*\)"$/\1/p' "$work/build/carried_files.rc")
+for crc in on off; do
+  peer=$work/peer-full-crc-$crc.exe
+  [ "$crc" = off ] && no_crc=-DNO_CRC || no_crc=
+  if [ ! -f "$peer" ] || [ -n "$(find "$image" "$uninstaller" "$rich_edit" bench/peer/peer-full.nsi -newer "$peer")" ]; then
+    echo "== makensis (integrity check $crc)" >&2
+    makensis -V2 -DOUT_FILE="$peer" -DIMAGE="$image" -DUNINSTALLER="$uninstaller" -DRICH_EDIT="$rich_edit" \
+      $no_crc bench/peer/peer-full.nsi >&2
+  fi
+done
+
+config=$work/wait-bench.json
+/usr/bin/python3 - "$config" <<PY
+import json, sys
+json.dump({
+    "rounds": $rounds,
+    "arch": "win32" if "$arch" == "i686" else "win64",
+    "build": "$work/build",
+    "files": {"Morvalen.exe": "$image", "uninstall.exe": "$uninstaller", "riched32.dll": "$rich_edit"},
+    "peers": [["peer, integrity check on (default)", "$work/peer-full-crc-on.exe"],
+              ["peer, integrity check off", "$work/peer-full-crc-off.exe"]],
+}, open(sys.argv[1], "w"), indent=1)
+PY
+/usr/bin/python3 bench/measure_wait.py "$config"
