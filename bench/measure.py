@@ -125,7 +125,8 @@ def summarize(config, results):
         runs = results[item["name"]]
         size = os.path.getsize(item["size_of"])
         peak = median(r["peak_rss"] for r in runs)
-        print(f"| {item['name']} | {median(r['seconds'] for r in runs):.3f} s | "
+        print(f"| {item['name']} | {median(r['seconds'] for r in runs):.3f} s "
+              f"({min(r['seconds'] for r in runs):.3f} to {max(r['seconds'] for r in runs):.3f} s) | "
               f"{median(r['cpu_seconds'] for r in runs):.3f} s | {peak / mib:.1f} MiB = "
               f"{peak / image:.2f} x image (highest {max(r['peak_rss'] for r in runs) / image:.2f} x) | "
               f"{(size - payload) / 1024:.1f} KiB |")
@@ -136,13 +137,16 @@ def summarize(config, results):
           f"({own[0]['own_report']['sleeps']} x 128 ms), beyond them {median(beyond):.3f} s; "
           f"RunInstallation alone {median(r['own_report']['run_seconds'] for r in own):.3f} s, of it waiting "
           f"for the progress window {median(r['own_report']['window_wait_seconds'] for r in own):.3f} s")
+    def spread(values):
+        values = list(values)
+        return f"{median(values):.2f} ({min(values):.2f} to {max(values):.2f})"
+
     for peer in peers:
         pairs = list(zip(own, results[peer]))
-        print(f"{ours} / {peer}, median of the {len(pairs)} per-round ratios: time "
-              f"{median(a['seconds'] / b['seconds'] for a, b in pairs):.2f} "
-              f"(beyond the sleeps "
-              f"{median((a['seconds'] - a['own_report']['slept_seconds']) / b['seconds'] for a, b in pairs):.2f}), "
-              f"peak memory {median(a['peak_rss'] / b['peak_rss'] for a, b in pairs):.2f}")
+        print(f"{ours} / {peer}, median (lowest to highest) of the {len(pairs)} per-round ratios: time "
+              f"{spread(a['seconds'] / b['seconds'] for a, b in pairs)}, beyond the sleeps "
+              f"{spread((a['seconds'] - a['own_report']['slept_seconds']) / b['seconds'] for a, b in pairs)}, "
+              f"peak memory {spread(a['peak_rss'] / b['peak_rss'] for a, b in pairs)}")
     # The process's own figure (GetProcessMemoryInfo) against the kernel's, as a check of the method.
     gap = max(abs(r["peak_rss"] - r["own_report"]["peak_working_set"]) for r in own)
     print(f"check: {ours}'s own PeakWorkingSetSize differs from the kernel's peak by at most {gap / 1024:.0f} KiB")

@@ -21,7 +21,7 @@ echo "== build tests (a second build, signatures, version resource, configure er
 /usr/bin/python3 -m pytest -q -rs -p no:cacheprovider tests/build || status=1
 
 echo "== benchmarks, small runs (4 MiB image, two rounds): they must keep working"
-for bench in run-install-bench.sh run-peer-bench.sh; do
+for bench in run-install-bench.sh run-peer-bench.sh run-wait-bench.sh; do
   if ! bash "bench/$bench" 4 2 2>"build/small-$bench.log"; then
     tail -n 30 "build/small-$bench.log"
     status=1
