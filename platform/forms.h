@@ -62,6 +62,9 @@ public:
 
     Control* parent = nullptr;  // nullptr: the form itself
     std::string text;           // the caption, or the contents of a memo or edit
+    // False while the user's text in an edit holds a character that the text's code page lacks:
+    // `text` then is not what the window shows.
+    bool textExact = true;
     int left = 0, top = 0, width = 0, height = 0;
     bool enabled = true;
     bool visible = true;

@@ -12,7 +12,7 @@ class FakeProgressWindowSystem : public ProgressWindowSystem {
 public:
     explicit FakeProgressWindowSystem(CallLog& log) : log_(log) {}
     void StartProgressThread(ProgressWindowState& state) override;
-    bool SetWindowTextA(WindowHandle window, const std::string& text) override;
+    bool SetWindowTextW(WindowHandle window, const Text& text) override;
     bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, std::int32_t left, std::int32_t top,
                       std::int32_t width, std::int32_t height, std::uint32_t flags) override;
     std::intptr_t SendMessageA(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
@@ -41,6 +41,7 @@ public:
         std::int32_t rangeLow = 0;  // the control's default range is 0 .. 100
         std::int32_t rangeHigh = 100;
         std::int32_t position = 0;
+        Text unicode;  // the text with the code pages of its pieces
     };
     static constexpr WindowHandle FrameHandle = 0x501;
     static constexpr WindowHandle TextLineHandle = 0x502;

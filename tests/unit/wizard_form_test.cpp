@@ -326,7 +326,7 @@ TEST_F(SetupFormTest, WarningsAreRussianAlsoWithTheEnglishInterface) {
     OpenSettingsPage();
     TryFolder("C:\\Trainer");
     ASSERT_EQ(fake.desktop.boxes.size(), 1u);
-    EXPECT_EQ(fake.desktop.boxes[0].function, "MessageBoxA");
+    EXPECT_EQ(fake.desktop.boxes[0].function, "MessageBoxW");
     EXPECT_EQ(fake.desktop.boxes[0].text, FolderWordWarning);
     EXPECT_EQ(fake.desktop.boxes[0].caption, "Morvalen");
     EXPECT_EQ(fake.desktop.boxes[0].flags, 0x42030u);
@@ -336,7 +336,7 @@ TEST_F(SetupFormTest, RussianInterfaceWarnsWithARussianBox) {
     OpenSettingsPage();
     TryFolder("Q:\\Morvalen");
     ASSERT_EQ(fake.desktop.boxes.size(), 1u);
-    EXPECT_EQ(fake.desktop.boxes[0].function, "MessageBoxExA");
+    EXPECT_EQ(fake.desktop.boxes[0].function, "MessageBoxExW");
     EXPECT_EQ(fake.desktop.boxes[0].caption, "Морвален");
     EXPECT_EQ(fake.desktop.boxes[0].language, 0x0019);
 }
