@@ -9,7 +9,7 @@ from dataclasses import dataclass, field
 import pytest
 
 from harness import IDNO, IDOK, IDYES, wait_until
-from setup_run import SetupRun, as_shown
+from setup_run import SetupRun
 
 CURRENT_VERSION = "Software\\Microsoft\\Windows\\CurrentVersion"
 SHELL_FOLDERS = CURRENT_VERSION + "\\Explorer\\Shell Folders"
@@ -67,7 +67,7 @@ class Machine:
     user_desktop: str
     startup: str
     temp: str
-    names: tuple  # the display names as an ANSI program names files in this code page
+    names: tuple  # the display names, which both programs give Windows in Unicode
 
     @classmethod
     def read(cls, driver, prefix):
@@ -77,7 +77,7 @@ class Machine:
         profile = user_desktop[: user_desktop.rstrip("\\").rfind("\\") + 1]
         return cls(folder("HKLM", "Common Desktop"), folder("HKLM", "Common Programs"), folder("HKCU", "Programs"),
                    user_desktop, folder("HKCU", "Startup"), profile + "Temp\\",
-                   tuple(as_shown(name, prefix) for name in NAMES))
+                   NAMES)
 
     def shortcut_files(self):
         """The product's shortcut files outside its menu folders."""
