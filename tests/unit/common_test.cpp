@@ -87,10 +87,16 @@ TEST_P(BilingualBoxTest, ShowsTheTextOfTheInterfaceLanguage) {
         EXPECT_EQ(box.text, "Русский текст");
         EXPECT_EQ(box.caption, "\xCC\xEE\xF0\xE2\xE0\xEB\xE5\xED");  // "Морвален" in Windows-1251
         EXPECT_EQ(box.language, 0x0019);
+        // Both reach Windows converted from Windows-1251, whatever the system's code page.
+        EXPECT_EQ(box.markedText, "{1251:Русский текст}");
+        EXPECT_EQ(box.markedCaption, "{1251:Морвален}");
     } else {
         EXPECT_EQ(box.function, "MessageBoxW");
         EXPECT_EQ(box.text, "English text");
         EXPECT_EQ(box.caption, "Morvalen");
+        // The English texts may hold the system's paths: they stay in its code page.
+        EXPECT_EQ(box.markedText, "English text");
+        EXPECT_EQ(box.markedCaption, "Morvalen");
     }
 }
 

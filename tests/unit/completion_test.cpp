@@ -88,6 +88,8 @@ TEST_P(ReportTest, ReportIsRussianInBothInterfacesAndEndsTheSetupWithoutRunAfter
     EXPECT_EQ(box.owner, 0u);
     EXPECT_EQ(box.text, c.text);
     EXPECT_EQ(box.caption, "Морвален");
+    EXPECT_EQ(box.markedText, "{1251:" + std::string(c.text) + "}");
+    EXPECT_EQ(box.markedCaption, "{1251:Морвален}");
     EXPECT_EQ(box.flags, 0x42040u);
     EXPECT_EQ(box.language, 0x0019);
     // Installed before the report; nothing started or waited for after it.

@@ -329,6 +329,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "Can't find D:\\Apps\\Morvalen\\ folder\nof the Morvalen program.", "Morvalen"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
+TEST_F(UninstallRunTest, RussianTextsKeepTheFolderInTheSystemsCodePage) {
+    // The folder is the system's text; only the sentences around it are converted from Windows-1251.
+    const std::string folder = "D:\\Apps\\Morvalen\\";
+    LayOutSystem();
+    LayOutInstallation(folder);
+    StartUninstaller(0x0419);
+    ASSERT_TRUE(BuildUninstallContext());
+    fake.desktop.answers = {IdNo};
+    EXPECT_FALSE(RunUninstall());
+    fake.files.RemoveTree(folder);
+    EXPECT_FALSE(RunUninstall());
+    ASSERT_EQ(fake.desktop.boxes.size(), 2u);
+    EXPECT_EQ(fake.desktop.boxes[0].markedCaption, "{1251:Подумайте лучше}");
+    EXPECT_NE(fake.desktop.boxes[0].markedText.find("всё из папки }" + folder + "{1251:.\n\n"), std::string::npos);
+    EXPECT_EQ(fake.desktop.boxes[1].markedText,
+              "{1251:Не удалось найти папку }" + folder + "{1251:\nудаляемой программы Morvalen}");
+}
+
 class UninstallTamperedEntryTest : public UninstallRunTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(UninstallTamperedEntryTest, FolderThatIsNotTheProductsIsNotFound) {

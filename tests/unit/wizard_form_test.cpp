@@ -328,6 +328,8 @@ TEST_F(SetupFormTest, WarningsAreRussianAlsoWithTheEnglishInterface) {
     ASSERT_EQ(fake.desktop.boxes.size(), 1u);
     EXPECT_EQ(fake.desktop.boxes[0].function, "MessageBoxW");
     EXPECT_EQ(fake.desktop.boxes[0].text, FolderWordWarning);
+    // The Russian sentence reads as Russian under the English caption on any system.
+    EXPECT_EQ(fake.desktop.boxes[0].markedText, "{1251:" + std::string(FolderWordWarning) + "}");
     EXPECT_EQ(fake.desktop.boxes[0].caption, "Morvalen");
     EXPECT_EQ(fake.desktop.boxes[0].flags, 0x42030u);
 }
