@@ -23,7 +23,12 @@ std::string Hex(const std::string& bytes) {
     return hex;
 }
 
-std::string Utf8(const WideString& text) { return platform::win32::NarrowText(text, CP_UTF8); }
+// As a JSON string's contents: UTF-8, backslashes doubled.
+std::string Utf8(const WideString& text) {
+    std::string json;
+    for (char c : platform::win32::NarrowText(text, CP_UTF8)) json += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return json;
+}
 
 void Exact(const wchar_t* text, unsigned codePage) {
     const std::optional<std::string> bytes = platform::win32::ExactNarrowText(WideString(text), codePage);
