@@ -20,7 +20,7 @@ DEFAULT_MAKER_KEY = ".DEFAULT\\Software\\Q's"
 DEFAULT_FOLDER = "C:\\Program Files\\Morvalen\\"
 SCRIPT_NAME = "q's_unin.cmd"
 DELAY_LINE = "ping 127.0.0.1 -n 3 > nul || ping ::1 -n 3 > nul"
-NAMES = ("Morvalen", "Морвален")  # the English and the Russian display name, as Windows-1251 bytes
+NAMES = ("Morvalen", "Морвален")  # the English and the Russian display name
 DISPLAY_NAME = {"en": "Morvalen", "ru": "Морвален"}
 OEM_CODE_PAGE = {"en": "cp437", "ru": "cp866"}
 
