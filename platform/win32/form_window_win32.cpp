@@ -31,13 +31,10 @@ std::string WindowText(HWND window, unsigned codePage, bool& exact) {
     return converted ? *converted : NarrowText(text, codePage);
 }
 
-// A fixed text reaches its window as UTF-16 from its own code page, so that it reads the same on
-// any system; a text in the system's code page goes as it is, to a window that keeps it so.
+// A text reaches its window as UTF-16 from its own code page: a fixed text reads the same on any
+// system, and the system's own text (the folder) comes back exactly as it went.
 void SetWindowTextIn(HWND window, const std::string& text, unsigned codePage) {
-    if (codePage == forms::SystemCodePage)
-        ::SetWindowTextA(window, text.c_str());
-    else
-        ::SetWindowTextW(window, WideText(text, codePage).c_str());
+    ::SetWindowTextW(window, WideText(text, codePage).c_str());
 }
 
 // A control's text as its window shows it.
