@@ -42,11 +42,10 @@ std::string WithoutTrailingBackslash(const std::string& path) {
 platform::Text TextWithoutTrailingBackslash(const platform::Text& path) {
     if (path.empty()) return path;
     const platform::Text::Piece& last = path.Pieces().back();
+    if (last.codePage == platform::SystemCodePage) return path.WithLastBytes(WithoutTrailingBackslash(last.bytes));
     // The program's own names are Windows-1251: one byte per character.
-    if (last.codePage != platform::SystemCodePage)
-        return !last.bytes.empty() && last.bytes.back() == '\\' ? path.WithLastBytes(last.bytes.substr(0, last.bytes.size() - 1))
-                                                                : path;
-    return path.WithLastBytes(WithoutTrailingBackslash(last.bytes));
+    if (last.bytes.back() != '\\') return path;
+    return path.WithLastBytes(last.bytes.substr(0, last.bytes.size() - 1));
 }
 
 platform::Text FixedNameIn(const std::string& folder, const std::string& fixedName) {

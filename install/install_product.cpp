@@ -16,6 +16,8 @@
 #include "platform/registry.h"
 #include "platform/service.h"
 
+using platform::Text;
+
 namespace {
 
 bool ShowNoRightsMessage() {
@@ -23,8 +25,6 @@ bool ShowNoRightsMessage() {
                      "У Вас нет права устанавливать программы!\r\nОбратитесь к системному администратору.");
     return false;
 }
-
-using platform::Text;
 
 // Only a full path names the same folder whatever the current directory is.
 bool IsAbsolutePath(const Text& path) { return PathRootLength(path.Joined()) != 0; }
@@ -76,7 +76,8 @@ void CreateShortcuts(bool desktopShortcut) {
     const Text title = Text::Russian(s.Title());
     if (IsAbsolutePath(s.MenuFolder)) CreateShellLink(ProductExecutablePath(), s.MenuFolder + programLink, "", title, 0);
     if (desktopShortcut && IsAbsolutePath(s.CommonDesktopFolder))
-        CreateShellLink(ProductExecutablePath(), FixedNameIn(s.CommonDesktopFolder, s.DisplayName() + ".lnk"), "", title, 0);
+        CreateShellLink(ProductExecutablePath(), FixedNameIn(s.CommonDesktopFolder, s.DisplayName() + ".lnk"), "",
+                        title, 0);
     const Text uninstallLink = Text::Russian(s.InterfaceIsRussian ? "Удаление программы.lnk" : "Uninstall the program.lnk");
     if (IsAbsolutePath(s.MenuFolder))
         CreateShellLink(s.TargetFolder + "Uninstall.exe", s.MenuFolder + uninstallLink, "", title, 0);
