@@ -59,9 +59,7 @@ public:
     void WriteString(const std::string& name, const Text& value) override {
         store_.Log().Add("Registry.WriteString(" + name + "," + Marked(value) + ")");
         RegistryKeyData& key = WritableKey(name);
-        RegistryValue written{name, ValueType::String, value.Joined(), 0};
-        written.unicode = value;
-        Put(key, written);
+        Put(key, RegistryValue{name, ValueType::String, value.Joined(), 0});
     }
     void WriteInteger(const std::string& name, std::int32_t value) override {
         store_.Log().Add("Registry.WriteInteger(" + name + "," + std::to_string(value) + ")");

@@ -17,7 +17,6 @@ struct RegistryValue {
     ValueType type = ValueType::String;
     std::string text;
     std::int32_t number = 0;
-    Text unicode;  // a value written in Unicode, with the code pages of its pieces
 };
 
 struct RegistryKeyData {

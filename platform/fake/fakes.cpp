@@ -250,7 +250,6 @@ bool FakeShell::SaveShellLink(const ShellLink& link, const Text& file) {
     log_.Add("SaveShellLink(" + Marked(file) + ")");
     if (failLinkSaves) return false;
     links[file.Joined()] = link;
-    markedLinkFiles[file.Joined()] = Marked(file);
     return true;
 }
 

@@ -138,8 +138,7 @@ public:
                                 const std::string& parameters, const std::string& directory, int showCommand) override;
     bool SaveShellLink(const ShellLink& link, const Text& file) override;
 
-    std::map<std::string, ShellLink> links;  // saved shortcuts by file path as given (Joined)
-    std::map<std::string, std::string> markedLinkFiles;  // the same, Joined -> Marked
+    std::map<std::string, ShellLink> links;  // saved shortcuts by file path (Joined; the log has it Marked)
     bool failLinkSaves = false;
     std::function<void(const std::string& file)> onExecute;
 

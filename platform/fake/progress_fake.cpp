@@ -32,9 +32,7 @@ void FakeProgressWindowSystem::RunThreadStart() {
     state.WindowTop = CentredOrigin(screenHeight, ProgressWindowState::WindowHeight);
     windows[FrameHandle] = Window{state.PendingCaption.Joined(), state.WindowLeft, state.WindowTop,
                                   ProgressWindowState::WindowWidth, ProgressWindowState::WindowHeight, false, true};
-    windows[FrameHandle].unicode = state.PendingCaption;
     windows[TextLineHandle] = Window{state.PendingText.Joined(), 2, 2, 399, 20, true};
-    windows[TextLineHandle].unicode = state.PendingText;
     windows[BarHandle] = Window{"", 2, 24, 400, 20, true};
     state.Window = FrameHandle;
     state.TextLine = TextLineHandle;
@@ -54,7 +52,6 @@ bool FakeProgressWindowSystem::SetWindowTextW(WindowHandle window, const Text& t
     auto found = windows.find(window);
     if (found == windows.end()) return false;
     found->second.text = text.Joined();
-    found->second.unicode = text;
     return true;
 }
 

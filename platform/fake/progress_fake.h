@@ -41,7 +41,6 @@ public:
         std::int32_t rangeLow = 0;  // the control's default range is 0 .. 100
         std::int32_t rangeHigh = 100;
         std::int32_t position = 0;
-        Text unicode;  // the text with the code pages of its pieces
     };
     static constexpr WindowHandle FrameHandle = 0x501;
     static constexpr WindowHandle TextLineHandle = 0x502;
