@@ -4,6 +4,7 @@
 
 #include "common/product_identity.h"
 #include "platform/registry.h"
+#include "platform/text.h"
 
 // Folders and key paths found once at start-up; only TargetFolder changes later.
 struct InstallContext {
@@ -12,9 +13,10 @@ struct InstallContext {
     std::string CommonDesktopFolder;
     std::string UserProgramsFolder;
     std::string MenuRootFolder;
-    std::string MenuFolder;
-    std::string UserMenuFolderRussian;
-    std::string UserMenuFolderEnglish;
+    // Folders of the program's fixed names under the system's folders.
+    platform::Text MenuFolder;
+    platform::Text UserMenuFolderRussian;
+    platform::Text UserMenuFolderEnglish;
     std::string UninstallKeyPath;
     std::string TargetFolder;
     std::string PreviousWowEntryKey;

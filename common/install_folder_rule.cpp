@@ -17,8 +17,11 @@ bool IsUnsafeStep(const std::string& step) {
 }  // namespace
 
 bool HasCharacterNamesCannotHold(const std::string& text) {
-    for (unsigned char c : text)
-        if (c < 0x20 || std::strchr(":*?\"<>|", c) != nullptr) return true;
+    for (std::size_t at = 0; at < text.size(); at = NextCharacter(text, at)) {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        // A double-byte character's bytes are one character, which names can hold.
+        if (NextCharacter(text, at) == at + 1 && (c < 0x20 || std::strchr(":*?\"<>|", c) != nullptr)) return true;
+    }
     return false;
 }
 
@@ -30,5 +33,5 @@ bool IsRemovableInstallFolder(const std::string& folder, const std::string& prod
         if (IsUnsafeStep(folder.substr(at, end - at))) return false;
         at = end + 1;
     }
-    return AsciiLowerCase(folder.substr(root)).find(AsciiLowerCase(productWord)) != std::string::npos;
+    return ContainsAsciiWord(folder.substr(root), productWord);
 }

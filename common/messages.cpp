@@ -5,15 +5,21 @@
 #include "platform/service.h"
 #include "platform/types.h"
 
-int ShowRussianBox(const std::string& text, const std::string& caption, std::uint32_t flags) {
-    return platform::Use<platform::Desktop>().MessageBoxExA(0, text, caption, flags, platform::LanguageRussian);
+using platform::Text;
+
+int ShowRussianBox(const Text& text, const Text& caption, std::uint32_t flags) {
+    return platform::Use<platform::Desktop>().MessageBoxExW(0, text, caption, flags, platform::LanguageRussian);
+}
+
+void ShowBilingualTexts(const Text& englishText, const Text& russianText, std::uint32_t flags) {
+    if (CommonSettings.InterfaceIsRussian)
+        ShowRussianBox(russianText, Text::Russian(CommonSettings.RussianDisplayName), flags);
+    else
+        platform::Use<platform::Desktop>().MessageBoxW(0, englishText, CommonSettings.EnglishDisplayName, flags);
 }
 
 void ShowBilingualMessage(const std::string& englishText, const std::string& russianText, std::uint32_t flags) {
-    if (CommonSettings.InterfaceIsRussian)
-        ShowRussianBox(russianText, CommonSettings.RussianDisplayName, flags);
-    else
-        platform::Use<platform::Desktop>().MessageBoxA(0, englishText, CommonSettings.EnglishDisplayName, flags);
+    ShowBilingualTexts(englishText, Text::Russian(russianText), flags);
 }
 
 void ShowErrorMessage(const std::string& englishText, const std::string& russianText) {

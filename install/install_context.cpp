@@ -69,9 +69,9 @@ bool BuildInstallContext() {
     }
     s.UninstallKeyPath = currentVersion + "Uninstall\\";
     if (s.MenuRootFolder.size() < 2) s.MenuRootFolder = s.UserProgramsFolder;
-    s.MenuFolder = s.MenuRootFolder + s.DisplayName() + "\\";
-    s.UserMenuFolderRussian = s.UserProgramsFolder + s.RussianDisplayName + "\\";
-    s.UserMenuFolderEnglish = s.UserProgramsFolder + s.EnglishDisplayName + "\\";
+    s.MenuFolder = FixedNameIn(s.MenuRootFolder, s.DisplayName() + "\\");
+    s.UserMenuFolderRussian = FixedNameIn(s.UserProgramsFolder, s.RussianDisplayName + "\\");
+    s.UserMenuFolderEnglish = FixedNameIn(s.UserProgramsFolder, s.EnglishDisplayName + "\\");
     s.TargetFolder = s.ProgramFilesFolder + s.ShortName;
 
     std::string previous = PreviousInstallationFolder(s.UninstallKeyPath + s.ShortName);

@@ -16,6 +16,8 @@
 #include "platform/registry.h"
 #include "platform/service.h"
 
+using platform::Text;
+
 namespace {
 
 bool ShowNoRightsMessage() {
@@ -25,14 +27,14 @@ bool ShowNoRightsMessage() {
 }
 
 // Only a full path names the same folder whatever the current directory is.
-bool IsAbsolutePath(const std::string& path) { return PathRootLength(path) != 0; }
+bool IsAbsolutePath(const Text& path) { return PathRootLength(path.Joined()) != 0; }
 
 std::string HelpAddress() { return std::string(ProductWebAddress) + "/" + CommonSettings.ShortName + ".htm"; }
 
 // Values 1 to 14 of the uninstall entry, in the order the list of programs shows them.
 void WriteEntryValues(platform::Registry& entry) {
     const CommonSettingsBlock& s = CommonSettings;
-    entry.WriteString("DisplayName", s.DisplayName());
+    entry.WriteString("DisplayName", Text::Russian(s.DisplayName()));
     entry.WriteString("UninstallString", s.TargetFolder + UninstallerFileName);
     entry.WriteString("DisplayIcon", ProductExecutablePath());
     entry.WriteString("DisplayVersion", s.VersionText);
@@ -40,7 +42,7 @@ void WriteEntryValues(platform::Registry& entry) {
     entry.WriteInteger("VersionMinor", s.VersionMinor);
     entry.WriteString("InstallLocation", WithoutTrailingBackslash(s.TargetFolder));
     entry.WriteString("InstallDate", InstallDateText());
-    entry.WriteString("Publisher", s.InterfaceIsRussian ? "Студия Морвален" : "Morvalen Studio");
+    entry.WriteString("Publisher", Text::Russian(s.InterfaceIsRussian ? "Студия Морвален" : "Morvalen Studio"));
     entry.WriteString("URLInfoAbout", ProductWebAddress);
     entry.WriteString("HelpLink", HelpAddress());
     entry.WriteString("URLUpdateInfo", HelpAddress());
@@ -58,7 +60,7 @@ void OpenUninstallEntry(platform::Registry& registry) {
 // all it holds. A relative path would name a folder under the current directory: skipped.
 void RemoveOldMenuFolders() {
     const CommonSettingsBlock& s = CommonSettings;
-    for (const std::string* folder : {&s.UserMenuFolderEnglish, &s.UserMenuFolderRussian, &s.MenuFolder})
+    for (const Text* folder : {&s.UserMenuFolderEnglish, &s.UserMenuFolderRussian, &s.MenuFolder})
         if (IsAbsolutePath(*folder)) RemoveFolder(*folder);
 }
 
@@ -70,13 +72,15 @@ void CreateFolders() {
 
 void CreateShortcuts(bool desktopShortcut) {
     const CommonSettingsBlock& s = CommonSettings;
-    const std::string programLink = s.DisplayName() + ".lnk";
-    if (IsAbsolutePath(s.MenuFolder)) CreateShellLink(ProductExecutablePath(), s.MenuFolder + programLink, "", s.Title(), 0);
+    const Text programLink = Text::Russian(s.DisplayName() + ".lnk");
+    const Text title = Text::Russian(s.Title());
+    if (IsAbsolutePath(s.MenuFolder)) CreateShellLink(ProductExecutablePath(), s.MenuFolder + programLink, "", title, 0);
     if (desktopShortcut && IsAbsolutePath(s.CommonDesktopFolder))
-        CreateShellLink(ProductExecutablePath(), s.CommonDesktopFolder + programLink, "", s.Title(), 0);
-    const std::string uninstallLink = s.InterfaceIsRussian ? "Удаление программы.lnk" : "Uninstall the program.lnk";
+        CreateShellLink(ProductExecutablePath(), FixedNameIn(s.CommonDesktopFolder, s.DisplayName() + ".lnk"), "",
+                        title, 0);
+    const Text uninstallLink = Text::Russian(s.InterfaceIsRussian ? "Удаление программы.lnk" : "Uninstall the program.lnk");
     if (IsAbsolutePath(s.MenuFolder))
-        CreateShellLink(s.TargetFolder + "Uninstall.exe", s.MenuFolder + uninstallLink, "", s.Title(), 0);
+        CreateShellLink(s.TargetFolder + "Uninstall.exe", s.MenuFolder + uninstallLink, "", title, 0);
 }
 
 void RecordEstimatedSize(platform::Registry& entry) {
@@ -87,7 +91,7 @@ void RecordEstimatedSize(platform::Registry& entry) {
 void WriteWebSiteShortcut() {
     const CommonSettingsBlock& s = CommonSettings;
     if (!IsAbsolutePath(s.MenuFolder)) return;
-    const std::string name = s.InterfaceIsRussian ? "Интернет-сайт программы.url" : "Program's website.url";
+    const Text name = Text::Russian(s.InterfaceIsRussian ? "Интернет-сайт программы.url" : "Program's website.url");
     const std::string text = "[InternetShortcut]\r\nURL=" + std::string(ProductWebAddress) + "\r\n";
     platform::Use<platform::FileSystem>().WriteFile(s.MenuFolder + name, text.data(), text.size());
 }

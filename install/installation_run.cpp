@@ -34,9 +34,10 @@ ListEntry FrontEntry(const std::string& list) {
     return entry;
 }
 
-std::string InstallationCaption() {
+platform::Text InstallationCaption() {
     if (CommonSettings.InterfaceIsRussian)
-        return "Установка файлов " + CommonSettings.RussianDisplayName + " " + CommonSettings.VersionText;
+        return platform::Text::Russian("Установка файлов " + CommonSettings.RussianDisplayName + " " +
+                                       CommonSettings.VersionText);
     return CommonSettings.EnglishDisplayName + " " + CommonSettings.VersionText + " files copying...";
 }
 

@@ -5,8 +5,8 @@
 #include "platform/service.h"
 #include "platform/shell.h"
 
-bool RemoveFolder(const std::string& folder) {
+bool RemoveFolder(const platform::Text& folder) {
     if (!platform::Use<platform::FileSystem>().DirectoryExists(folder)) return false;
-    return platform::Use<platform::Shell>().DeleteWithShell(WithoutTrailingBackslash(folder),
+    return platform::Use<platform::Shell>().DeleteWithShell(TextWithoutTrailingBackslash(folder),
                                                             platform::FofSilent | platform::FofNoConfirmation) == 0;
 }

@@ -13,8 +13,8 @@ std::string FolderOf(const std::string& file) {
 
 }  // namespace
 
-bool CreateShellLink(const std::string& target, const std::string& linkFile, const std::string& arguments,
-                     const std::string& description, int iconIndex) {
+bool CreateShellLink(const std::string& target, const platform::Text& linkFile, const std::string& arguments,
+                     const platform::Text& description, int iconIndex) {
     platform::ShellLink link;
     link.path = target;
     link.workingDirectory = FolderOf(target);

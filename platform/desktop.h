@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/text.h"
 #include "platform/types.h"
 
 namespace platform {
@@ -10,8 +11,11 @@ namespace platform {
 class Desktop {
 public:
     virtual ~Desktop() = default;
-    virtual int MessageBoxA(WindowHandle owner, const std::string& text, const std::string& caption,
-                            std::uint32_t flags) = 0;
+    // The program's boxes, in Unicode: each piece of the texts converted from its own code page.
+    virtual int MessageBoxW(WindowHandle owner, const Text& text, const Text& caption, std::uint32_t flags) = 0;
+    virtual int MessageBoxExW(WindowHandle owner, const Text& text, const Text& caption, std::uint32_t flags,
+                              std::uint16_t language) = 0;
+    // The bytes as given, read in the system's code page: how a non-Unicode program looks here.
     virtual int MessageBoxExA(WindowHandle owner, const std::string& text, const std::string& caption,
                               std::uint32_t flags, std::uint16_t language) = 0;
     // A top-level window of that class, any title; 0 when there is none.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace platform {
 
 constexpr std::uint32_t FileAttributeReadOnly = 0x01;
@@ -29,15 +31,16 @@ struct FoundFile {
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
-    virtual bool DirectoryExists(const std::string& path) = 0;
-    virtual bool FileExists(const std::string& path) = 0;
-    virtual bool CreateDirectory(const std::string& path) = 0;    // one level
+    // These take a Text: a path may end in one of the program's Russian names (menu folders, shortcuts).
+    virtual bool DirectoryExists(const Text& path) = 0;
+    virtual bool FileExists(const Text& path) = 0;
+    virtual bool CreateDirectory(const Text& path) = 0;    // one level
     virtual bool ForceDirectories(const std::string& path) = 0;   // with all missing parents
-    virtual bool DeleteFile(const std::string& path) = 0;
+    virtual bool DeleteFile(const Text& path) = 0;
     // The entries a search of `pattern` returns with that attribute set, in the file system's order.
     virtual std::vector<FoundFile> FindFiles(const std::string& pattern, std::uint32_t attributes) = 0;
     // Creates or replaces the file, cut to exactly these bytes.
-    virtual bool WriteFile(const std::string& path, const void* data, std::size_t size) = 0;
+    virtual bool WriteFile(const Text& path, const void* data, std::size_t size) = 0;
     virtual bool SetCurrentDirectory(const std::string& path) = 0;
 };
 

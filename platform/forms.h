@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace forms {
 
 constexpr int RussianCharset = 204;
 
-// Code pages of the texts a form gives its windows. The system's ANSI code page is 0, as
-// Windows numbers it (CP_ACP).
-constexpr unsigned SystemCodePage = 0;
-constexpr unsigned RussianCodePage = 1251;
+// Code pages of the texts a form gives its windows: those of the platform's texts.
+constexpr unsigned SystemCodePage = platform::SystemCodePage;
+constexpr unsigned RussianCodePage = platform::RussianCodePage;
 
 struct Font {
     std::string name = "Arial";
@@ -62,6 +63,9 @@ public:
 
     Control* parent = nullptr;  // nullptr: the form itself
     std::string text;           // the caption, or the contents of a memo or edit
+    // False while the user's text in an edit holds a character that the text's code page lacks:
+    // `text` then is not what the window shows.
+    bool textExact = true;
     int left = 0, top = 0, width = 0, height = 0;
     bool enabled = true;
     bool visible = true;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/text.h"
 #include "platform/types.h"
 
 namespace platform {
@@ -26,8 +27,8 @@ struct ProgressWindowState {
     std::atomic<std::int32_t> WindowLeft{0};
     std::atomic<std::int32_t> WindowTop{0};
     // Written by the main thread before the progress thread starts; read only while it makes the window.
-    std::string PendingCaption;
-    std::string PendingText;
+    Text PendingCaption;
+    Text PendingText;
     std::atomic<WindowHandle> Window{0};
     std::atomic<WindowHandle> TextLine{0};
     std::atomic<WindowHandle> Bar{0};
@@ -53,8 +54,8 @@ struct ProgressWindowState {
         WindowExists = false;
         WindowLeft = 0;
         WindowTop = 0;
-        PendingCaption.clear();
-        PendingText.clear();
+        PendingCaption = Text();
+        PendingText = Text();
         Window = 0;
         TextLine = 0;
         Bar = 0;
@@ -73,7 +74,7 @@ public:
     // Starts the thread that makes the window described by `state`, fills its handles and pumps its
     // messages until the window is destroyed. `state` outlives the thread.
     virtual void StartProgressThread(ProgressWindowState& state) = 0;
-    virtual bool SetWindowTextA(WindowHandle window, const std::string& text) = 0;
+    virtual bool SetWindowTextW(WindowHandle window, const Text& text) = 0;
     virtual bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, std::int32_t left, std::int32_t top,
                               std::int32_t width, std::int32_t height, std::uint32_t flags) = 0;
     // Waits until the window's thread has handled the message; 0 for no window.

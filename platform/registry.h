@@ -6,6 +6,8 @@
 #include <exception>
 #include <string>
 
+#include "platform/text.h"
+
 namespace platform {
 
 enum class RootKey { CurrentUser, LocalMachine, Users };
@@ -36,7 +38,8 @@ public:
     // "" for a missing value; throws RegistryError for a value that is not text.
     virtual std::string ReadString(const std::string& name) = 0;
     // Both throw RegistryError when no key is open or the write fails.
-    virtual void WriteString(const std::string& name, const std::string& value) = 0;
+    // A string value, stored in Unicode (RegSetValueExW) so that a Russian text reads the same on any system.
+    virtual void WriteString(const std::string& name, const Text& value) = 0;
     virtual void WriteInteger(const std::string& name, std::int32_t value) = 0;
     virtual bool DeleteValue(const std::string& name) = 0;
     // Deletes the key with all its subkeys; relative to the open key, else to the root.

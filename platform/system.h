@@ -42,6 +42,9 @@ public:
     virtual KernelHandle CreateFileMapping(const std::string& name, std::uint32_t size,
                                            std::uint32_t& lastError) = 0;
     virtual void CloseHandle(KernelHandle handle) = 0;
+    // Whether `byte` starts a two-byte character in the system's ANSI code page (IsDBCSLeadByteEx);
+    // never on a single-byte code page or on UTF-8, whose bytes after the first are all above 0x7F.
+    virtual bool IsLeadByte(unsigned char byte) = 0;
 };
 
 }  // namespace platform

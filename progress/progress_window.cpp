@@ -31,7 +31,7 @@ void ShowAtItsPlace(std::uint32_t flags) {
 
 }  // namespace
 
-void ShowProgress(const std::string& caption, const std::string& text) {
+void ShowProgress(const platform::Text& caption, const platform::Text& text) {
     ProgressWindow.HideRequested = false;
     if (!ProgressWindow.ThreadStarted) {
         ProgressWindow.PendingCaption = caption;
@@ -43,12 +43,12 @@ void ShowProgress(const std::string& caption, const std::string& text) {
     // A second call while the thread is still making the window must not race its pending texts.
     WaitForWindow();
     if (!ProgressWindow.WindowExists) return;
-    Windows().SetWindowTextA(ProgressWindow.Window, caption);
-    Windows().SetWindowTextA(ProgressWindow.TextLine, text);
+    Windows().SetWindowTextW(ProgressWindow.Window, caption);
+    Windows().SetWindowTextW(ProgressWindow.TextLine, text);
     ShowAtItsPlace(platform::SwpShowWindow);
 }
 
-void SetProgressText(const std::string& text) { Windows().SetWindowTextA(ProgressWindow.TextLine, text); }
+void SetProgressText(const platform::Text& text) { Windows().SetWindowTextW(ProgressWindow.TextLine, text); }
 
 void SetProgressMax(std::int32_t max) {
     const std::uint32_t start = Windows().TickCount();

@@ -65,7 +65,8 @@ void CompleteSetup() {
     CommonSettings.SetupRegistry->CloseKey();
     InstallFileList = InstalledFileList(CommonSettings.ShortName);
     if (!InstallProduct(CreateDesktopIcon)) return;
-    ShowRussianBox(CompletionReport(CreateDesktopIcon), CommonSettings.RussianDisplayName, InformationBoxFlags);
+    ShowRussianBox(platform::Text::Russian(CompletionReport(CreateDesktopIcon)),
+                   platform::Text::Russian(CommonSettings.RussianDisplayName), InformationBoxFlags);
     if (!RunAfterInstall) return;
     LaunchProduct();
     if (WaitForProductMarker()) BringProductWindowToFront();

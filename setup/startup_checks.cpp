@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "common/product_marker.h"
 #include "install/install_context.h"
+#include "platform/desktop.h"
 #include "platform/service.h"
 #include "platform/system.h"
 #include "platform/types.h"
@@ -20,7 +21,9 @@ bool UserReadsRussian() {
                              "To ensure correct representation of Russian messages you may set Russian language "
                              "for non-Unicode programs in Regional Options of the Control Panel.\r\n"
                              "Would you like to continue installation of the program?";
-    return ShowRussianBox(text, "Russian is not basic language on your computer!", RussianPromptFlags) ==
+    // An ANSI box on purpose: its Russian line shows how this system shows the product's texts.
+    return platform::Use<platform::Desktop>().MessageBoxExA(0, text, "Russian is not basic language on your computer!",
+                                                            RussianPromptFlags, platform::LanguageRussian) ==
            platform::IdYes;
 }
 

@@ -8,16 +8,17 @@
 #include "uninstaller/uninstall_context.h"
 
 // The line breaks of these texts are bare line feeds.
-std::string RussianConfirmationText(const std::string& installFolder) {
-    return "Всё готово к удалению программы \"" + CommonSettings.RussianDisplayName +
-           "\".\n\n"
-           "Будет удалён соответствующий пункт из меню программ,\n"
-           "ярлык на Рабочем столе и всё из папки " +
-           installFolder +
-           ".\n\n"
-           "Перед установкой новой версии программы удаление не требуется,\n"
-           "если только Вы не хотите сбросить все настройки и наработанный материал.\n\n"
-           "Действительно ли Вы вынуждены удалить программу?";
+platform::Text RussianConfirmationText(const std::string& installFolder) {
+    using platform::Text;
+    return Text::Russian("Всё готово к удалению программы \"" + CommonSettings.RussianDisplayName +
+                         "\".\n\n"
+                         "Будет удалён соответствующий пункт из меню программ,\n"
+                         "ярлык на Рабочем столе и всё из папки ") +
+           Text(installFolder) +
+           Text::Russian(".\n\n"
+                         "Перед установкой новой версии программы удаление не требуется,\n"
+                         "если только Вы не хотите сбросить все настройки и наработанный материал.\n\n"
+                         "Действительно ли Вы вынуждены удалить программу?");
 }
 
 std::string EnglishConfirmationText(const std::string& installFolder) {
@@ -35,9 +36,10 @@ bool UserConfirmsUninstall() {
     const std::string& folder = UninstallContext.InstallFolder;
     int answer;
     if (CommonSettings.InterfaceIsRussian)
-        answer = ShowRussianBox(RussianConfirmationText(folder), "Подумайте лучше", ConfirmationBoxFlags);
+        answer = ShowRussianBox(RussianConfirmationText(folder), platform::Text::Russian("Подумайте лучше"),
+                                ConfirmationBoxFlags);
     else
-        answer = platform::Use<platform::Desktop>().MessageBoxA(0, EnglishConfirmationText(folder), "Think it over",
+        answer = platform::Use<platform::Desktop>().MessageBoxW(0, EnglishConfirmationText(folder), "Think it over",
                                                                  ConfirmationBoxFlags);
     return answer == platform::IdYes;
 }

@@ -75,10 +75,11 @@ bool BuildUninstallContext() {
     }
     c.UninstallKeyPath = std::string(CommonSettingsBlock::CurrentVersionKey) + "Uninstall\\";
     if (c.MenuRootFolder.size() < 2) c.MenuRootFolder = c.UserProgramsFolder;
-    c.MenuFolder = c.MenuRootFolder + s.DisplayName() + "\\";
-    c.OtherMenuFolder = c.MenuRootFolder + (s.InterfaceIsRussian ? s.EnglishDisplayName : s.RussianDisplayName) + "\\";
-    c.UserMenuFolderEnglish = c.UserProgramsFolder + s.EnglishDisplayName + "\\";
-    c.UserMenuFolderRussian = c.UserProgramsFolder + s.RussianDisplayName + "\\";
+    c.MenuFolder = FixedNameIn(c.MenuRootFolder, s.DisplayName() + "\\");
+    c.OtherMenuFolder =
+        FixedNameIn(c.MenuRootFolder, (s.InterfaceIsRussian ? s.EnglishDisplayName : s.RussianDisplayName) + "\\");
+    c.UserMenuFolderEnglish = FixedNameIn(c.UserProgramsFolder, s.EnglishDisplayName + "\\");
+    c.UserMenuFolderRussian = FixedNameIn(c.UserProgramsFolder, s.RussianDisplayName + "\\");
     c.InstallFolder = c.ProgramFilesFolder + s.ShortName;
     const std::string entryFolder = EntryInstallFolder(c.UninstallKeyPath + s.ShortName);
     if (!entryFolder.empty()) c.InstallFolder = entryFolder;

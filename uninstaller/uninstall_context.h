@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "platform/text.h"
+
 // The uninstaller's own reduced install context, filled once at start-up. Every
 // folder ends with a backslash once it is not empty.
 struct UninstallContextBlock {
@@ -13,10 +15,10 @@ struct UninstallContextBlock {
     std::string UserDesktopFolder;
     std::string StartupFolder;
     std::string UninstallKeyPath;
-    std::string MenuFolder;       // under MenuRootFolder, named in the interface language
-    std::string OtherMenuFolder;  // under MenuRootFolder, named in the other language
-    std::string UserMenuFolderEnglish;
-    std::string UserMenuFolderRussian;
+    platform::Text MenuFolder;       // under MenuRootFolder, named in the interface language
+    platform::Text OtherMenuFolder;  // under MenuRootFolder, named in the other language
+    platform::Text UserMenuFolderEnglish;
+    platform::Text UserMenuFolderRussian;
     std::string InstallFolder;
 };
 

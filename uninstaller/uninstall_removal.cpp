@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/common_settings.h"
+#include "common/path_helpers.h"
 #include "common/registry_key_scope.h"
 #include "common/system_identification.h"
 #include "install/remove_folder.h"
@@ -31,11 +32,12 @@ void RemoveFromKey(RootKey root, const std::string& key, Removal removal, const 
         registry.DeleteValue(name);
 }
 
+// `name` is one of the program's fixed names.
 void DeleteFileIn(const std::string& folder, const std::string& name) {
-    if (!folder.empty()) platform::Use<platform::FileSystem>().DeleteFile(folder + name);
+    if (!folder.empty()) platform::Use<platform::FileSystem>().DeleteFile(FixedNameIn(folder, name));
 }
 
-void RemoveMenuFolderUnder(const std::string& root, const std::string& folder) {
+void RemoveMenuFolderUnder(const std::string& root, const platform::Text& folder) {
     if (!root.empty()) RemoveFolder(folder);
 }
 

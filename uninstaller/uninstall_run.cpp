@@ -25,8 +25,11 @@ bool InstallFolderFound() {
     const std::string& name = CommonSettings.ShortName;
     if (platform::Use<platform::FileSystem>().DirectoryExists(folder) && IsRemovableInstallFolder(folder, name))
         return true;
-    ShowErrorMessage("Can't find " + folder + " folder\nof the " + name + " program.",
-                     "Не удалось найти папку " + folder + "\n" + "удаляемой программы " + name);
+    using platform::Text;
+    ShowBilingualTexts("Can't find " + folder + " folder\nof the " + name + " program.",
+                       Text::Russian("Не удалось найти папку ") + Text(folder) +
+                           Text::Russian("\n" "удаляемой программы " + name),
+                       ErrorBoxFlags);
     return false;
 }
 

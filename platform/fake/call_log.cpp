@@ -17,4 +17,12 @@ std::string Hex(unsigned long long value) {
     return text;
 }
 
+std::string Marked(const Text& text) {
+    std::string marked;
+    for (const Text::Piece& piece : text.Pieces())
+        marked += piece.codePage == SystemCodePage ? piece.bytes
+                                                   : "{" + std::to_string(piece.codePage) + ":" + piece.bytes + "}";
+    return marked;
+}
+
 }  // namespace platform::fake

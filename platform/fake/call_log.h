@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace platform::fake {
 
 class CallLog {
@@ -19,5 +21,8 @@ private:
 };
 
 std::string Hex(unsigned long long value);
+// A text as a W call gets it: the system's pieces as they are, every other piece marked with
+// its code page, e.g. "C:\\Menu\\{1251:Морвален\\}".
+std::string Marked(const Text& text);
 
 }  // namespace platform::fake

@@ -56,10 +56,10 @@ public:
         if (value->type != ValueType::String) throw RegistryError("Invalid data type for '" + name + "'");
         return value->text;
     }
-    void WriteString(const std::string& name, const std::string& value) override {
-        store_.Log().Add("Registry.WriteString(" + name + "," + value + ")");
+    void WriteString(const std::string& name, const Text& value) override {
+        store_.Log().Add("Registry.WriteString(" + name + "," + Marked(value) + ")");
         RegistryKeyData& key = WritableKey(name);
-        Put(key, RegistryValue{name, ValueType::String, value, 0});
+        Put(key, RegistryValue{name, ValueType::String, value.Joined(), 0});
     }
     void WriteInteger(const std::string& name, std::int32_t value) override {
         store_.Log().Add("Registry.WriteInteger(" + name + "," + std::to_string(value) + ")");

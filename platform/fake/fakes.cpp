@@ -35,6 +35,10 @@ void FakeSystem::CloseHandle(KernelHandle handle) {
     createdMappings_.erase(created);
 }
 
+bool FakeSystem::IsLeadByte(unsigned char byte) {
+    return ansiCodePage == 932 && ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC));
+}
+
 // ---- desktop
 
 int FakeDesktop::Answer(Box box) {
@@ -46,16 +50,22 @@ int FakeDesktop::Answer(Box box) {
     return answer;
 }
 
-int FakeDesktop::MessageBoxA(WindowHandle owner, const std::string& text, const std::string& caption,
-                             std::uint32_t flags) {
-    log_.Add("MessageBoxA(" + caption + "," + Hex(flags) + ")");
-    return Answer(Box{"MessageBoxA", owner, text, caption, flags, 0});
+int FakeDesktop::MessageBoxW(WindowHandle owner, const Text& text, const Text& caption, std::uint32_t flags) {
+    log_.Add("MessageBoxW(" + Marked(caption) + "," + Hex(flags) + ")");
+    return Answer(Box{"MessageBoxW", owner, text.Joined(), caption.Joined(), flags, 0, Marked(text), Marked(caption)});
+}
+
+int FakeDesktop::MessageBoxExW(WindowHandle owner, const Text& text, const Text& caption, std::uint32_t flags,
+                               std::uint16_t language) {
+    log_.Add("MessageBoxExW(" + Marked(caption) + "," + Hex(flags) + "," + Hex(language) + ")");
+    return Answer(
+        Box{"MessageBoxExW", owner, text.Joined(), caption.Joined(), flags, language, Marked(text), Marked(caption)});
 }
 
 int FakeDesktop::MessageBoxExA(WindowHandle owner, const std::string& text, const std::string& caption,
                                std::uint32_t flags, std::uint16_t language) {
     log_.Add("MessageBoxExA(" + caption + "," + Hex(flags) + "," + Hex(language) + ")");
-    return Answer(Box{"MessageBoxExA", owner, text, caption, flags, language});
+    return Answer(Box{"MessageBoxExA", owner, text, caption, flags, language, {}, {}});
 }
 
 WindowHandle FakeDesktop::FindWindowA(const std::string& className) {
@@ -100,15 +110,16 @@ std::string ParentOf(const std::string& normal) {
 bool IsDriveRoot(const std::string& normal) { return normal.size() == 2 && normal[1] == ':'; }
 }  // namespace
 
-bool FakeFileSystem::DirectoryExists(const std::string& path) {
-    const std::string normal = Normal(path);
+bool FakeFileSystem::DirectoryExists(const Text& path) {
+    const std::string normal = Normal(path.Joined());
     return !normal.empty() && directories_.count(normal) != 0;
 }
 
-bool FakeFileSystem::FileExists(const std::string& path) { return files_.count(Normal(path)) != 0; }
+bool FakeFileSystem::FileExists(const Text& path) { return files_.count(Normal(path.Joined())) != 0; }
 
-bool FakeFileSystem::CreateDirectory(const std::string& path) {
-    log_.Add("CreateDirectory(" + path + ")");
+bool FakeFileSystem::CreateDirectory(const Text& text) {
+    log_.Add("CreateDirectory(" + Marked(text) + ")");
+    const std::string path = text.Joined();
     const std::string normal = Normal(path);
     if (normal.empty() || directories_.count(normal) || files_.count(normal)) return false;
     const std::string parent = ParentOf(normal);
@@ -130,9 +141,9 @@ bool FakeFileSystem::ForceDirectories(const std::string& path) {
     return true;
 }
 
-bool FakeFileSystem::DeleteFile(const std::string& path) {
-    log_.Add("DeleteFile(" + path + ")");
-    return files_.erase(Normal(path)) != 0;
+bool FakeFileSystem::DeleteFile(const Text& path) {
+    log_.Add("DeleteFile(" + Marked(path) + ")");
+    return files_.erase(Normal(path.Joined())) != 0;
 }
 
 std::vector<FoundFile> FakeFileSystem::FindFiles(const std::string& pattern, std::uint32_t attributes) {
@@ -153,8 +164,9 @@ std::vector<FoundFile> FakeFileSystem::FindFiles(const std::string& pattern, std
     return found;
 }
 
-bool FakeFileSystem::WriteFile(const std::string& path, const void* data, std::size_t size) {
-    log_.Add("WriteFile(" + path + "," + std::to_string(size) + ")");
+bool FakeFileSystem::WriteFile(const Text& text, const void* data, std::size_t size) {
+    log_.Add("WriteFile(" + Marked(text) + "," + std::to_string(size) + ")");
+    const std::string path = text.Joined();
     const std::string normal = Normal(path);
     for (const std::string& refused : unwritablePaths)
         if (Normal(refused) == normal) return false;
@@ -218,10 +230,10 @@ void FakeFileSystem::RemoveTree(const std::string& path) {
 
 // ---- shell
 
-int FakeShell::DeleteWithShell(const std::string& path, std::uint16_t flags) {
-    log_.Add("SHFileOperationA(FO_DELETE," + path + "," + Hex(flags) + ")");
+int FakeShell::DeleteWithShell(const Text& path, std::uint16_t flags) {
+    log_.Add("SHFileOperationW(FO_DELETE," + Marked(path) + "," + Hex(flags) + ")");
     if (!files_.DirectoryExists(path)) return 2;
-    files_.RemoveTree(path);
+    files_.RemoveTree(path.Joined());
     return 0;
 }
 
@@ -234,10 +246,10 @@ std::intptr_t FakeShell::ShellExecuteA(WindowHandle owner, const std::string& ve
     return 42;
 }
 
-bool FakeShell::SaveShellLink(const ShellLink& link, const std::string& file) {
-    log_.Add("SaveShellLink(" + file + ")");
+bool FakeShell::SaveShellLink(const ShellLink& link, const Text& file) {
+    log_.Add("SaveShellLink(" + Marked(file) + ")");
     if (failLinkSaves) return false;
-    links[file] = link;
+    links[file.Joined()] = link;
     return true;
 }
 

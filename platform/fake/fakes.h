@@ -36,6 +36,9 @@ public:
     std::optional<VersionInfo> basicVersion = VersionInfo{2, 6, 1};
     std::optional<std::uint16_t> nativeArchitecture = ProcessorAmd64;
     std::uint16_t architecture = ProcessorX86;
+    // The system's ANSI code page; 932 plays a double-byte one (lead bytes 81-9F, E0-FC).
+    unsigned ansiCodePage = 1251;
+    bool IsLeadByte(unsigned char byte) override;
     bool isAdmin = true;
     std::map<std::string, std::string> environment;
     LocalDate today{2026, 12, 11};
@@ -53,8 +56,9 @@ private:
 class FakeDesktop : public Desktop {
 public:
     explicit FakeDesktop(CallLog& log) : log_(log) {}
-    int MessageBoxA(WindowHandle owner, const std::string& text, const std::string& caption,
-                    std::uint32_t flags) override;
+    int MessageBoxW(WindowHandle owner, const Text& text, const Text& caption, std::uint32_t flags) override;
+    int MessageBoxExW(WindowHandle owner, const Text& text, const Text& caption, std::uint32_t flags,
+                      std::uint16_t language) override;
     int MessageBoxExA(WindowHandle owner, const std::string& text, const std::string& caption, std::uint32_t flags,
                       std::uint16_t language) override;
     WindowHandle FindWindowA(const std::string& className) override;
@@ -64,12 +68,14 @@ public:
     bool SetForegroundWindow(WindowHandle window) override;
 
     struct Box {
-        std::string function;  // "MessageBoxA" or "MessageBoxExA"
+        std::string function;  // "MessageBoxW", "MessageBoxExW" or "MessageBoxExA"
         WindowHandle owner = 0;
-        std::string text;
+        std::string text;      // the bytes, as a Windows-1251 system reads them
         std::string caption;
         std::uint32_t flags = 0;
         std::uint16_t language = 0;
+        std::string markedText;  // a W box's texts with their code pages (Marked); empty for the A box
+        std::string markedCaption;
     };
     std::vector<Box> boxes;
     std::deque<int> answers;  // the next boxes' answers; IDOK when empty
@@ -90,13 +96,13 @@ bool WindowsReplacesFile(std::uint32_t existingAttributes, std::uint32_t request
 class FakeFileSystem : public FileSystem {
 public:
     explicit FakeFileSystem(CallLog& log) : log_(log) {}
-    bool DirectoryExists(const std::string& path) override;
-    bool FileExists(const std::string& path) override;
-    bool CreateDirectory(const std::string& path) override;
+    bool DirectoryExists(const Text& path) override;
+    bool FileExists(const Text& path) override;
+    bool CreateDirectory(const Text& path) override;
     bool ForceDirectories(const std::string& path) override;
-    bool DeleteFile(const std::string& path) override;
+    bool DeleteFile(const Text& path) override;
     std::vector<FoundFile> FindFiles(const std::string& pattern, std::uint32_t attributes) override;
-    bool WriteFile(const std::string& path, const void* data, std::size_t size) override;
+    bool WriteFile(const Text& path, const void* data, std::size_t size) override;
     bool SetCurrentDirectory(const std::string& path) override;
 
     // Test set-up and inspection; paths as Windows writes them, letter case ignored.
@@ -127,12 +133,12 @@ private:
 class FakeShell : public Shell {
 public:
     FakeShell(CallLog& log, FakeFileSystem& files) : log_(log), files_(files) {}
-    int DeleteWithShell(const std::string& path, std::uint16_t flags) override;
+    int DeleteWithShell(const Text& path, std::uint16_t flags) override;
     std::intptr_t ShellExecuteA(WindowHandle owner, const std::string& verb, const std::string& file,
                                 const std::string& parameters, const std::string& directory, int showCommand) override;
-    bool SaveShellLink(const ShellLink& link, const std::string& file) override;
+    bool SaveShellLink(const ShellLink& link, const Text& file) override;
 
-    std::map<std::string, ShellLink> links;  // saved shortcuts by file path as given
+    std::map<std::string, ShellLink> links;  // saved shortcuts by file path (Joined; the log has it Marked)
     bool failLinkSaves = false;
     std::function<void(const std::string& file)> onExecute;
 

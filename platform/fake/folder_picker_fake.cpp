@@ -2,12 +2,14 @@
 
 namespace platform::fake {
 
-std::optional<std::string> FakeFolderPicker::PickFolder(const std::string& title, unsigned titleCodePage,
-                                                         const std::string& preselected) {
+std::optional<PickedFolder> FakeFolderPicker::PickFolder(const std::string& title, unsigned titleCodePage,
+                                                          const std::string& preselected) {
     log_.Add("PickFolder(" + title + "," + preselected + ")");
     requests.push_back(Request{title, titleCodePage, preselected});
     if (onPick) onPick();
-    return answer;
+    if (!answer) return std::nullopt;
+    if (!answerExact) return PickedFolder{std::string(), false};
+    return PickedFolder{*answer, true};
 }
 
 }  // namespace platform::fake

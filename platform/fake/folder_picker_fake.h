@@ -12,8 +12,8 @@ class FakeFolderPicker : public FolderPicker {
 public:
     explicit FakeFolderPicker(CallLog& log) : log_(log) {}
     // Logs "PickFolder(title,preselected)" and gives `answer`.
-    std::optional<std::string> PickFolder(const std::string& title, unsigned titleCodePage,
-                                          const std::string& preselected) override;
+    std::optional<PickedFolder> PickFolder(const std::string& title, unsigned titleCodePage,
+                                           const std::string& preselected) override;
 
     struct Request {
         std::string title;
@@ -22,6 +22,7 @@ public:
     };
     std::vector<Request> requests;
     std::optional<std::string> answer;  // empty: the user cancels
+    bool answerExact = true;            // false: the picked folder has no exact system path
     std::function<void()> onPick;       // called while the picker is open
 
 private:

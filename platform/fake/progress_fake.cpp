@@ -15,7 +15,7 @@ std::string MessageName(std::uint32_t message) {
 }  // namespace
 
 void FakeProgressWindowSystem::StartProgressThread(ProgressWindowState& state) {
-    log_.Add("StartProgressThread(" + state.PendingCaption + "," + state.PendingText + ")");
+    log_.Add("StartProgressThread(" + Marked(state.PendingCaption) + "," + Marked(state.PendingText) + ")");
     ++threadsStarted;
     state_ = &state;
     if (threadStart == ThreadStart::AtOnce) RunThreadStart();
@@ -30,9 +30,9 @@ void FakeProgressWindowSystem::RunThreadStart() {
     }
     state.WindowLeft = CentredOrigin(screenWidth, ProgressWindowState::WindowWidth);
     state.WindowTop = CentredOrigin(screenHeight, ProgressWindowState::WindowHeight);
-    windows[FrameHandle] = Window{state.PendingCaption, state.WindowLeft, state.WindowTop,
+    windows[FrameHandle] = Window{state.PendingCaption.Joined(), state.WindowLeft, state.WindowTop,
                                   ProgressWindowState::WindowWidth, ProgressWindowState::WindowHeight, false, true};
-    windows[TextLineHandle] = Window{state.PendingText, 2, 2, 399, 20, true};
+    windows[TextLineHandle] = Window{state.PendingText.Joined(), 2, 2, 399, 20, true};
     windows[BarHandle] = Window{"", 2, 24, 400, 20, true};
     state.Window = FrameHandle;
     state.TextLine = TextLineHandle;
@@ -47,11 +47,11 @@ void FakeProgressWindowSystem::PauseBriefly() {
     if (state_ && startsNow && pauses == pausesBeforeStart) RunThreadStart();
 }
 
-bool FakeProgressWindowSystem::SetWindowTextA(WindowHandle window, const std::string& text) {
-    log_.Add("SetWindowTextA(" + Hex(window) + "," + text + ")");
+bool FakeProgressWindowSystem::SetWindowTextW(WindowHandle window, const Text& text) {
+    log_.Add("SetWindowTextW(" + Hex(window) + "," + Marked(text) + ")");
     auto found = windows.find(window);
     if (found == windows.end()) return false;
-    found->second.text = text;
+    found->second.text = text.Joined();
     return true;
 }
 

@@ -2,12 +2,17 @@
 #include "platform/win32/desktop_win32.h"
 
 #include "platform/win32/handles.h"
+#include "platform/win32/wide_text_win32.h"
 
 namespace platform::win32 {
 
-int Win32Desktop::MessageBoxA(WindowHandle owner, const std::string& text, const std::string& caption,
-                              std::uint32_t flags) {
-    return ::MessageBoxA(ToHwnd(owner), text.c_str(), caption.c_str(), flags);
+int Win32Desktop::MessageBoxW(WindowHandle owner, const Text& text, const Text& caption, std::uint32_t flags) {
+    return ::MessageBoxW(ToHwnd(owner), WideText(text).c_str(), WideText(caption).c_str(), flags);
+}
+
+int Win32Desktop::MessageBoxExW(WindowHandle owner, const Text& text, const Text& caption, std::uint32_t flags,
+                                std::uint16_t language) {
+    return ::MessageBoxExW(ToHwnd(owner), WideText(text).c_str(), WideText(caption).c_str(), flags, language);
 }
 
 int Win32Desktop::MessageBoxExA(WindowHandle owner, const std::string& text, const std::string& caption,

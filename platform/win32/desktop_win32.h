@@ -5,8 +5,9 @@ namespace platform::win32 {
 
 class Win32Desktop : public Desktop {
 public:
-    int MessageBoxA(WindowHandle owner, const std::string& text, const std::string& caption,
-                    std::uint32_t flags) override;
+    int MessageBoxW(WindowHandle owner, const Text& text, const Text& caption, std::uint32_t flags) override;
+    int MessageBoxExW(WindowHandle owner, const Text& text, const Text& caption, std::uint32_t flags,
+                      std::uint16_t language) override;
     int MessageBoxExA(WindowHandle owner, const std::string& text, const std::string& caption, std::uint32_t flags,
                       std::uint16_t language) override;
     WindowHandle FindWindowA(const std::string& className) override;

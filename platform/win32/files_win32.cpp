@@ -2,36 +2,52 @@
 #include "platform/win32/files_win32.h"
 
 #include "platform/win32/handles.h"
+#include "platform/win32/wide_text_win32.h"
 
 namespace platform::win32 {
 
-bool Win32FileSystem::DirectoryExists(const std::string& path) {
-    DWORD attributes = ::GetFileAttributesA(path.c_str());
+namespace {
+DWORD AttributesOf(const WideString& path) { return ::GetFileAttributesW(path.c_str()); }
+}  // namespace
+
+bool Win32FileSystem::DirectoryExists(const Text& path) {
+    const DWORD attributes = AttributesOf(WideText(path));
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool Win32FileSystem::FileExists(const std::string& path) {
-    DWORD attributes = ::GetFileAttributesA(path.c_str());
+bool Win32FileSystem::FileExists(const Text& path) {
+    const DWORD attributes = AttributesOf(WideText(path));
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool Win32FileSystem::CreateDirectory(const std::string& path) { return ::CreateDirectoryA(path.c_str(), nullptr) != FALSE; }
-
-bool Win32FileSystem::ForceDirectories(const std::string& path) {
-    std::string folder = path;
-    while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
-    if (folder.empty()) return false;
-    if (DirectoryExists(folder)) return true;
-    const std::size_t parentEnd = folder.find_last_of("\\/");
-    if (parentEnd != std::string::npos) {
-        const std::string parent = folder.substr(0, parentEnd);
-        // A drive root ("C:") is not made: it exists or the path cannot be created.
-        if (!(parent.size() == 2 && parent[1] == ':') && !parent.empty() && !ForceDirectories(parent)) return false;
-    }
-    return ::CreateDirectoryA(folder.c_str(), nullptr) != FALSE || DirectoryExists(folder);
+bool Win32FileSystem::CreateDirectory(const Text& path) {
+    return ::CreateDirectoryW(WideText(path).c_str(), nullptr) != FALSE;
 }
 
-bool Win32FileSystem::DeleteFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != FALSE; }
+namespace {
+// Works on UTF-16, where a backslash is always a character of its own (in a double-byte code
+// page the second byte of a character may be 0x5C).
+bool ForceWideDirectories(WideString folder) {
+    while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+    if (folder.empty()) return false;
+    const DWORD attributes = AttributesOf(folder);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+    const std::size_t parentEnd = folder.find_last_of(L"\\/");
+    if (parentEnd != WideString::npos) {
+        const WideString parent = folder.substr(0, parentEnd);
+        // A drive root ("C:") is not made: it exists or the path cannot be created.
+        if (!(parent.size() == 2 && parent[1] == L':') && !parent.empty() && !ForceWideDirectories(parent))
+            return false;
+    }
+    if (::CreateDirectoryW(folder.c_str(), nullptr)) return true;
+    const DWORD made = AttributesOf(folder);
+    return made != INVALID_FILE_ATTRIBUTES && (made & FILE_ATTRIBUTE_DIRECTORY);
+}
+}  // namespace
+
+bool Win32FileSystem::ForceDirectories(const std::string& path) { return ForceWideDirectories(WideText(path, CP_ACP)); }
+
+bool Win32FileSystem::DeleteFile(const Text& path) { return ::DeleteFileW(WideText(path).c_str()) != FALSE; }
 
 std::vector<FoundFile> Win32FileSystem::FindFiles(const std::string& pattern, std::uint32_t attributes) {
     std::vector<FoundFile> found;
@@ -48,12 +64,13 @@ std::vector<FoundFile> Win32FileSystem::FindFiles(const std::string& pattern, st
     return found;
 }
 
-bool Win32FileSystem::WriteFile(const std::string& path, const void* data, std::size_t size) {
-    const DWORD existing = ::GetFileAttributesA(path.c_str());
+bool Win32FileSystem::WriteFile(const Text& path, const void* data, std::size_t size) {
+    const WideString widePath = WideText(path);
+    const DWORD existing = AttributesOf(widePath);
     const DWORD attributes = AttributesForReplacing(existing == INVALID_FILE_ATTRIBUTES
                                                         ? std::nullopt
                                                         : std::optional<std::uint32_t>(existing));
-    unique_file file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr));
+    unique_file file(::CreateFileW(widePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr));
     if (!file) return false;
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {

@@ -5,13 +5,13 @@ namespace platform::win32 {
 
 class Win32FileSystem : public FileSystem {
 public:
-    bool DirectoryExists(const std::string& path) override;
-    bool FileExists(const std::string& path) override;
-    bool CreateDirectory(const std::string& path) override;
+    bool DirectoryExists(const Text& path) override;
+    bool FileExists(const Text& path) override;
+    bool CreateDirectory(const Text& path) override;
     bool ForceDirectories(const std::string& path) override;
-    bool DeleteFile(const std::string& path) override;
+    bool DeleteFile(const Text& path) override;
     std::vector<FoundFile> FindFiles(const std::string& pattern, std::uint32_t attributes) override;
-    bool WriteFile(const std::string& path, const void* data, std::size_t size) override;
+    bool WriteFile(const Text& path, const void* data, std::size_t size) override;
     bool SetCurrentDirectory(const std::string& path) override;
 };
 

@@ -36,24 +36,25 @@ void InitialiseOleOnce() {
 
 // Once the picker is up, it selects and scrolls to the folder given as the callback data.
 int CALLBACK SelectWhenInitialised(HWND picker, UINT notification, LPARAM, LPARAM folder) {
-    if (notification == BFFM_INITIALIZED && folder != 0) ::SendMessageA(picker, BFFM_SETSELECTIONA, TRUE, folder);
+    if (notification == BFFM_INITIALIZED && folder != 0) ::SendMessageW(picker, BFFM_SETSELECTIONW, TRUE, folder);
     return 0;
 }
 
 }  // namespace
 
-std::optional<std::string> Win32FolderPicker::PickFolder(const std::string& title, unsigned titleCodePage,
+std::optional<PickedFolder> Win32FolderPicker::PickFolder(const std::string& title, unsigned titleCodePage,
                                                          const std::string& preselected) {
     ComPtr<IMalloc> allocator;
     if (FAILED(::SHGetMalloc(allocator.put())) || !allocator) return std::nullopt;
-    // Wide enough for the display name in UTF-16; the path in the system's code page fits it too.
     ShellBlock path(*allocator.get(), allocator->Alloc(MAX_PATH * sizeof(wchar_t)));
     if (!path) return std::nullopt;
     InitialiseOleOnce();
 
-    // The W picker shows the title in its own code page on any system; the paths stay in the
-    // system's code page (BFFM_SETSELECTIONA, SHGetPathFromIDListA).
+    // The W picker shows the title in its own code page on any system. The picked path comes in
+    // UTF-16 and goes to the system's code page only when it converts exactly: a look-alike
+    // would name another folder than the one the user picked.
     const WideString wideTitle = WideText(title, titleCodePage);
+    const WideString widePreselected = WideText(preselected, CP_ACP);
     BROWSEINFOW info{};
     info.hwndOwner = nullptr;
     info.pidlRoot = nullptr;
@@ -61,14 +62,16 @@ std::optional<std::string> Win32FolderPicker::PickFolder(const std::string& titl
     info.lpszTitle = wideTitle.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
     info.lpfn = SelectWhenInitialised;
-    info.lParam = preselected.empty() ? 0 : reinterpret_cast<LPARAM>(preselected.c_str());
+    info.lParam = preselected.empty() ? 0 : reinterpret_cast<LPARAM>(widePreselected.c_str());
 
     ShellBlock items(*allocator.get(), ::SHBrowseForFolderW(&info));
     if (!items) return std::nullopt;
     // The buffer holds the display name until the path replaces it; without a path there is no pick.
-    if (!::SHGetPathFromIDListA(static_cast<PCIDLIST_ABSOLUTE>(items.get()), static_cast<char*>(path.get())))
-        return std::nullopt;
-    return std::string(static_cast<const char*>(path.get()));
+    auto* widePath = static_cast<wchar_t*>(path.get());
+    if (!::SHGetPathFromIDListW(static_cast<PCIDLIST_ABSOLUTE>(items.get()), widePath)) return std::nullopt;
+    const std::optional<std::string> exact = ExactNarrowText(WideString(widePath), CP_ACP);
+    if (!exact) return PickedFolder{std::string(), false};
+    return PickedFolder{*exact, true};
 }
 
 }  // namespace platform::win32

@@ -74,15 +74,13 @@ int ControlId(const forms::Control& control, std::size_t index) {
     return FirstControlId + static_cast<int>(index);
 }
 
-// A window for a text in the system's code page is an ANSI one, which keeps the text as the
-// program gives it; a window for any other text is a Unicode one, given the text in UTF-16.
+// Every window is a Unicode one, given its text in UTF-16 from the text's code page. An edit
+// must be one too: an ANSI edit keeps what the user types in the system's code page, so a
+// character that the code page lacks would already be a look-alike when the program reads it.
 HWND CreateChild(DWORD exStyle, const wchar_t* className, const std::string* text, unsigned codePage, DWORD style,
                  RECT bounds, HWND parent, int id, void* creationData) {
     const auto menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
     const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
-    if (codePage == forms::SystemCodePage)
-        return ::CreateWindowExA(exStyle, NarrowText(className, CP_ACP).c_str(), text ? text->c_str() : nullptr,
-                                 style, bounds.left, bounds.top, width, height, parent, menu, Module(), creationData);
     const WideString wide = text ? WideText(*text, codePage) : WideString();
     return ::CreateWindowExW(exStyle, className, text ? wide.c_str() : nullptr, style, bounds.left, bounds.top, width,
                              height, parent, menu, Module(), creationData);

@@ -21,24 +21,20 @@ Win32FormWindow* OwnerOf(HWND window, UINT message, LPARAM lParam) {
     return owner;
 }
 
-std::string WindowText(HWND window, unsigned codePage) {
-    if (codePage == forms::SystemCodePage) {
-        std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(window)) + 1, '\0');
-        text.resize(static_cast<std::size_t>(::GetWindowTextA(window, &text[0], static_cast<int>(text.size()))));
-        return text;
-    }
+// The window's text in `codePage`, read as UTF-16 and converted exactly; when that cannot be
+// done, the closest text with `exact` false (an ANSI read would give it without a word).
+std::string WindowText(HWND window, unsigned codePage, bool& exact) {
     WideString text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(::GetWindowTextW(window, &text[0], static_cast<int>(text.size()))));
-    return NarrowText(text, codePage);
+    const std::optional<std::string> converted = ExactNarrowText(text, codePage);
+    exact = converted.has_value();
+    return converted ? *converted : NarrowText(text, codePage);
 }
 
-// A fixed text reaches its window as UTF-16 from its own code page, so that it reads the same on
-// any system; a text in the system's code page goes as it is, to a window that keeps it so.
+// A text reaches its window as UTF-16 from its own code page: a fixed text reads the same on any
+// system, and the system's own text (the folder) comes back exactly as it went.
 void SetWindowTextIn(HWND window, const std::string& text, unsigned codePage) {
-    if (codePage == forms::SystemCodePage)
-        ::SetWindowTextA(window, text.c_str());
-    else
-        ::SetWindowTextW(window, WideText(text, codePage).c_str());
+    ::SetWindowTextW(window, WideText(text, codePage).c_str());
 }
 
 // A control's text as its window shows it.
@@ -310,7 +306,7 @@ void Win32FormWindow::OnCommand(HWND window, WORD code) {
         case forms::Kind::Memo:
         case forms::Kind::LabeledEdit:
             if (code != EN_CHANGE) return;
-            control.text = WindowText(window, forms::TextCodePage(control));
+            control.text = WindowText(window, forms::TextCodePage(control), control.textExact);
             entry->shown.text = control.text;
             return;
         default: return;

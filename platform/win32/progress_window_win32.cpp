@@ -5,48 +5,50 @@
 
 #include "platform/win32/handles.h"
 #include "platform/win32/thread_win32.h"
+#include "platform/win32/wide_text_win32.h"
 
 namespace platform::win32 {
 namespace {
 
-constexpr char ClassName[] = "PlainWindow";
+// A Unicode window: its caption and text line show the Russian texts on any system.
+constexpr wchar_t ClassName[] = L"PlainWindow";
 constexpr DWORD FrameExStyle = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST | WS_EX_STATICEDGE;
 
 HINSTANCE Module() { return ::GetModuleHandleA(nullptr); }
 
-HWND CreateChild(HWND parent, const char* className, const std::string& text, DWORD style, int left, int top,
+HWND CreateChild(HWND parent, const wchar_t* className, const Text& text, DWORD style, int left, int top,
                  int width, int height) {
-    return ::CreateWindowExA(0, className, text.c_str(), WS_CHILD | WS_VISIBLE | style, left, top, width, height,
-                             parent, nullptr, Module(), nullptr);
+    return ::CreateWindowExW(0, className, WideText(text).c_str(), WS_CHILD | WS_VISIBLE | style, left, top, width,
+                             height, parent, nullptr, Module(), nullptr);
 }
 
-LRESULT OnCreate(HWND window, const CREATESTRUCTA& creation) {
+LRESULT OnCreate(HWND window, const CREATESTRUCTW& creation) {
     auto& state = *static_cast<ProgressWindowState*>(creation.lpCreateParams);
-    state.TextLine = FromHwnd(CreateChild(window, "STATIC", state.PendingText, SS_LEFT, 2, 2, 399, 20));
-    state.Bar = FromHwnd(CreateChild(window, PROGRESS_CLASSA, "", WS_THICKFRAME, 2, 24, 400, 20));
+    state.TextLine = FromHwnd(CreateChild(window, L"STATIC", state.PendingText, SS_LEFT, 2, 2, 399, 20));
+    state.Bar = FromHwnd(CreateChild(window, PROGRESS_CLASSW, Text(), WS_THICKFRAME, 2, 24, 400, 20));
     return 0;
 }
 
 LRESULT CALLBACK ProgressWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_CREATE: return OnCreate(window, *reinterpret_cast<const CREATESTRUCTA*>(lParam));
+        case WM_CREATE: return OnCreate(window, *reinterpret_cast<const CREATESTRUCTW*>(lParam));
         case WM_DESTROY: ::PostQuitMessage(0); return 0;
-        default: return ::DefWindowProcA(window, message, wParam, lParam);
+        default: return ::DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
 bool RegisterPlainWindowClass() {
-    WNDCLASSEXA windowClass{};
+    WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_NOCLOSE;
     windowClass.lpfnWndProc = ProgressWindowProcedure;
     windowClass.cbClsExtra = 4;
     windowClass.cbWndExtra = 4;
     windowClass.hInstance = Module();
-    windowClass.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
+    windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
     windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH));
     windowClass.lpszClassName = ClassName;
-    return ::RegisterClassExA(&windowClass) != 0;
+    return ::RegisterClassExW(&windowClass) != 0;
 }
 
 // The window body: make the window once, then pump its messages for the rest of the process.
@@ -55,7 +57,7 @@ void RunProgressWindow(ProgressWindowState& state) {
     state.WindowTop = CentredOrigin(::GetSystemMetrics(SM_CYSCREEN), ProgressWindowState::WindowHeight);
     ::InitCommonControls();
     if (!RegisterPlainWindowClass()) return;
-    HWND window = ::CreateWindowExA(FrameExStyle, ClassName, state.PendingCaption.c_str(), WS_DLGFRAME,
+    HWND window = ::CreateWindowExW(FrameExStyle, ClassName, WideText(state.PendingCaption).c_str(), WS_DLGFRAME,
                                     state.WindowLeft, state.WindowTop, ProgressWindowState::WindowWidth,
                                     ProgressWindowState::WindowHeight, nullptr, nullptr, Module(), &state);
     // Without a window there is nothing to pump; ending tells the waiting main thread so.
@@ -63,9 +65,9 @@ void RunProgressWindow(ProgressWindowState& state) {
     state.Window = FromHwnd(window);
     if (state.RecordWindowMade()) ::ShowWindow(window, SW_SHOWNORMAL);
     MSG message;
-    while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
         ::TranslateMessage(&message);
-        ::DispatchMessageA(&message);
+        ::DispatchMessageW(&message);
     }
 }
 
@@ -93,8 +95,8 @@ void Win32ProgressWindowSystem::StartProgressThread(ProgressWindowState& state) 
     state.ThreadEnded = true;
 }
 
-bool Win32ProgressWindowSystem::SetWindowTextA(WindowHandle window, const std::string& text) {
-    return ::SetWindowTextA(ToHwnd(window), text.c_str()) != FALSE;
+bool Win32ProgressWindowSystem::SetWindowTextW(WindowHandle window, const Text& text) {
+    return ::SetWindowTextW(ToHwnd(window), WideText(text).c_str()) != FALSE;
 }
 
 bool Win32ProgressWindowSystem::SetWindowPos(WindowHandle window, WindowHandle insertAfter, std::int32_t left,

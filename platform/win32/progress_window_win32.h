@@ -8,7 +8,7 @@ namespace platform::win32 {
 class Win32ProgressWindowSystem : public ProgressWindowSystem {
 public:
     void StartProgressThread(ProgressWindowState& state) override;
-    bool SetWindowTextA(WindowHandle window, const std::string& text) override;
+    bool SetWindowTextW(WindowHandle window, const Text& text) override;
     bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, std::int32_t left, std::int32_t top,
                       std::int32_t width, std::int32_t height, std::uint32_t flags) override;
     std::intptr_t SendMessageA(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,

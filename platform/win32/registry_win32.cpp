@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/win32/handles.h"
+#include "platform/win32/wide_text_win32.h"
 
 namespace platform::win32 {
 namespace {
@@ -92,8 +93,13 @@ public:
         while (!text.empty() && text.back() == '\0') text.pop_back();
         return text;
     }
-    void WriteString(const std::string& name, const std::string& value) override {
-        Write(name, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
+    void WriteString(const std::string& name, const Text& value) override {
+        const WideString wideName = WideText(name, CP_ACP);
+        const WideString wideValue = WideText(value);
+        if (!current_ || ::RegSetValueExW(current_.get(), wideName.c_str(), 0, REG_SZ,
+                                          reinterpret_cast<const BYTE*>(wideValue.c_str()),
+                                          static_cast<DWORD>((wideValue.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS)
+            throw RegistryError("Failed to set data for '" + name + "'");
     }
     void WriteInteger(const std::string& name, std::int32_t value) override {
         Write(name, REG_DWORD, &value, sizeof value);

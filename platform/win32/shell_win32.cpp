@@ -17,17 +17,17 @@ namespace {
 constexpr CLSID ShellLinkClass = {0x00021401, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 }  // namespace
 
-int Win32Shell::DeleteWithShell(const std::string& path, std::uint16_t flags) {
-    std::vector<char> from(path.begin(), path.end());
-    from.push_back('\0');
-    from.push_back('\0');  // the list ends with an empty name
-    SHFILEOPSTRUCTA operation{};
+int Win32Shell::DeleteWithShell(const Text& path, std::uint16_t flags) {
+    WideString from = WideText(path);
+    from.push_back(L'\0');
+    from.push_back(L'\0');  // the list ends with an empty name
+    SHFILEOPSTRUCTW operation{};
     operation.hwnd = nullptr;
     operation.wFunc = FO_DELETE;
     operation.pFrom = from.data();
     operation.pTo = nullptr;
     operation.fFlags = flags;
-    return ::SHFileOperationA(&operation);
+    return ::SHFileOperationW(&operation);
 }
 
 std::intptr_t Win32Shell::ShellExecuteA(WindowHandle owner, const std::string& verb, const std::string& file,
@@ -37,20 +37,21 @@ std::intptr_t Win32Shell::ShellExecuteA(WindowHandle owner, const std::string& v
     return reinterpret_cast<std::intptr_t>(result);
 }
 
-bool Win32Shell::SaveShellLink(const ShellLink& link, const std::string& file) {
-    ComPtr<IShellLinkA> shellLink;
-    if (FAILED(::CoCreateInstance(ShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkA),
+bool Win32Shell::SaveShellLink(const ShellLink& link, const Text& file) {
+    ComPtr<IShellLinkW> shellLink;
+    if (FAILED(::CoCreateInstance(ShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkW),
                                   shellLink.put_void())))
         return false;
     ComPtr<IPersistFile> persist;
     if (FAILED(shellLink->QueryInterface(__uuidof(IPersistFile), persist.put_void()))) return false;
-    shellLink->SetPath(link.path.c_str());
-    shellLink->SetWorkingDirectory(link.workingDirectory.c_str());
-    shellLink->SetDescription(link.description.c_str());
-    shellLink->SetArguments(link.arguments.c_str());
+    // The paths are the system's; the description may be one of the Russian titles.
+    shellLink->SetPath(WideText(link.path, CP_ACP).c_str());
+    shellLink->SetWorkingDirectory(WideText(link.workingDirectory, CP_ACP).c_str());
+    shellLink->SetDescription(WideText(link.description).c_str());
+    shellLink->SetArguments(WideText(link.arguments, CP_ACP).c_str());
     shellLink->SetShowCmd(link.showCommand);
-    shellLink->SetIconLocation(link.iconPath.c_str(), link.iconIndex);
-    const WideString wideFile = WideText(file, CP_ACP);
+    shellLink->SetIconLocation(WideText(link.iconPath, CP_ACP).c_str(), link.iconIndex);
+    const WideString wideFile = WideText(file);
     if (wideFile.empty()) return false;
     return SUCCEEDED(persist->Save(wideFile.c_str(), TRUE));
 }

@@ -62,4 +62,6 @@ KernelHandle Win32System::CreateFileMapping(const std::string& name, std::uint32
 
 void Win32System::CloseHandle(KernelHandle handle) { ::CloseHandle(reinterpret_cast<HANDLE>(handle)); }
 
+bool Win32System::IsLeadByte(unsigned char byte) { return ::IsDBCSLeadByteEx(CP_ACP, byte) != FALSE; }
+
 }  // namespace platform::win32

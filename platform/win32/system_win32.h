@@ -15,6 +15,7 @@ public:
     LocalDate Today() override;
     KernelHandle CreateFileMapping(const std::string& name, std::uint32_t size, std::uint32_t& lastError) override;
     void CloseHandle(KernelHandle handle) override;
+    bool IsLeadByte(unsigned char byte) override;
 };
 
 }  // namespace platform::win32

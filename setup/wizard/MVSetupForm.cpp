@@ -16,11 +16,14 @@ namespace {
 constexpr int CheckBoxCaptionMargin = 24;
 
 const char* const FolderPrompt = "Папка, в которую будет установлена программа:";
+const char* const FolderCannotBeMade = "Папку с таким именем создать невозможно!";
 
 std::string FolderWordRule() { return CommonSettings.FolderWordClause + "!"; }
 
 // The form's warnings are Russian in both interface languages.
-void ShowRussianWarning(const std::string& text) { ShowWarningMessage(text, text); }
+void ShowRussianWarning(const std::string& text) {
+    ShowBilingualTexts(platform::Text::Russian(text), platform::Text::Russian(text), WarningBoxFlags);
+}
 
 }  // namespace
 
@@ -72,8 +75,14 @@ void TSetupForm::PathBitBtnClick() {
     // The picker opens on the folder in the field, also one the user has just typed.
     CommonSettings.TargetFolder = PathLabeledEdit.text;
     Hide();
-    if (BrowseForFolder(FolderPrompt, CommonSettings.TargetFolder)) PathLabeledEdit.text = CommonSettings.TargetFolder;
+    const FolderPick pick = BrowseForFolder(FolderPrompt, CommonSettings.TargetFolder);
+    if (pick == FolderPick::Picked) {
+        PathLabeledEdit.text = CommonSettings.TargetFolder;
+        PathLabeledEdit.textExact = true;
+    }
     Show();
+    // A folder that no path of the system's code page names cannot be the product's folder.
+    if (pick == FolderPick::NotNameable) ShowRussianWarning(FolderCannotBeMade);
 }
 
 void TSetupForm::NextBitBtnClick() {
@@ -92,15 +101,20 @@ void TSetupForm::ShowSettingsPage() {
 }
 
 void TSetupForm::ConfirmSettings() {
+    // What the field shows is the folder: one the system's code page cannot name is refused.
+    if (!PathLabeledEdit.textExact) {
+        ShowRussianWarning(FolderCannotBeMade);
+        return;
+    }
     std::string folder = PathLabeledEdit.text;
     AppendBackslash(folder);
     CommonSettings.TargetFolder = folder;
-    if (AsciiLowerCase(folder).find(AsciiLowerCase(CommonSettings.ShortName)) == std::string::npos) {
+    if (!ContainsAsciiWord(folder, CommonSettings.ShortName)) {
         ShowRussianWarning(FolderWordRule());
         return;
     }
     if (!EnsureTargetFolder(folder, CommonSettings.ShortName)) {
-        ShowRussianWarning("Папку с таким именем создать невозможно!");
+        ShowRussianWarning(FolderCannotBeMade);
         return;
     }
     SettingsConfirmed = true;

@@ -5,12 +5,13 @@
 #include "platform/forms.h"
 #include "platform/service.h"
 
-bool BrowseForFolder(const std::string& title, std::string& folder) {
+FolderPick BrowseForFolder(const std::string& title, std::string& folder) {
     if (!platform::Use<platform::FileSystem>().DirectoryExists(folder)) folder.clear();
     // The title is one of the wizard's Russian texts, in the code page of the form's character set.
-    const std::optional<std::string> picked = platform::Use<platform::FolderPicker>().PickFolder(
+    const std::optional<platform::PickedFolder> picked = platform::Use<platform::FolderPicker>().PickFolder(
         title, forms::CodePageOfCharset(forms::RussianCharset), folder);
-    if (!picked) return false;
-    folder = *picked;
-    return true;
+    if (!picked) return FolderPick::Cancelled;
+    if (!picked->exact) return FolderPick::NotNameable;
+    folder = picked->path;
+    return FolderPick::Picked;
 }

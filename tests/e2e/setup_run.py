@@ -16,8 +16,9 @@ WOW_UNINSTALL_KEY = "Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\
 
 
 def as_shown(text: str, prefix) -> str:
-    """A text of a message box (Windows-1251 bytes given to MessageBoxA/MessageBoxExA) as the box
-    shows it in this prefix's code page. The wizard shows its texts as Russian in every code page."""
+    """A text of the language prompt (Windows-1251 bytes given to MessageBoxExA) as the box shows
+    it in this prefix's code page. Every other window and box of the setup and the uninstaller
+    gets its Russian texts in Unicode and reads as Russian in every code page."""
     return text.encode("cp1251").decode(f"cp{prefix.ansi_code_page}")
 
 
@@ -44,14 +45,10 @@ class SetupRun:
         except DriverError:
             pass
 
-    def text(self, russian: str) -> str:
-        """A Russian text of a message box as this prefix shows it."""
-        return as_shown(russian, self.prefix)
-
     # -- before the wizard ---------------------------------------------------------------
     def answer_language_prompt(self):
         """Outside a Russian-reading locale the setup first asks whether Russian can be read: Yes."""
-        if self.prefix.locale == "ru":
+        if self.prefix.lcid == 0x0419:
             return None
         box = self.driver.wait_message_box(title=LANGUAGE_PROMPT_CAPTION)
         self.screenshot_of("0-language-prompt", box)
@@ -99,7 +96,7 @@ class SetupRun:
 
     # -- after the installation ------------------------------------------------------------
     def wait_report(self, timeout_ms: int = 60000) -> dict:
-        box = self.driver.wait_message_box(title=self.text("Морвален"), timeout_ms=timeout_ms)
+        box = self.driver.wait_message_box(title="Морвален", timeout_ms=timeout_ms)
         self.screenshot_of("5-report", box)
         return box
 

@@ -97,8 +97,8 @@ def today():
 def test_full_install_with_both_options(setup_run, driver, wine_prefix, wine_locale, carried_files):
     dates = {today()}
     box = setup_run.install()
-    assert box["text"] == setup_run.text(REPORT + REPORT_DESKTOP)
-    assert box["caption"] == setup_run.text("Морвален")
+    assert box["text"] == REPORT + REPORT_DESKTOP
+    assert box["caption"] == "Морвален"
     assert [b["id"] for b in box["buttons"]] == [1]
     setup_run.close_report(box)
 
@@ -194,12 +194,12 @@ def test_program_file_held_open_is_reported_kept_and_the_rest_installed(setup_ru
     driver.hold_file(program, 120000)
 
     failure = setup_run.install(desktop=False, run_after=False)
-    assert failure["text"] == setup_run.text("Не удается установить файл " + program)
-    assert failure["caption"] == setup_run.text("Морвален")
+    assert failure["text"] == "Не удается установить файл " + program
+    assert failure["caption"] == "Морвален"
     driver.press(failure, 1)
 
     # The run goes on with the next files, and the installation ends as usual.
-    report = driver.wait_message_box(title=setup_run.text("Морвален"), not_hwnd=failure, timeout_ms=60000)
+    report = driver.wait_message_box(title="Морвален", not_hwnd=failure, timeout_ms=60000)
     assert report["text"] == REPORT
     setup_run.close_report(report)
     assert setup_run.wait_exit(30) == 0

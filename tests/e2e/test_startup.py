@@ -3,7 +3,7 @@ written before the wizard is confirmed."""
 import pytest
 
 from harness import IDNO, IDYES, wait_until
-from setup_run import FORM_CLASS, LANGUAGE_PROMPT_CAPTION, PRODUCT_CLASS, SetupRun
+from setup_run import FORM_CLASS, LANGUAGE_PROMPT_CAPTION, PRODUCT_CLASS, SetupRun, as_shown
 
 PROMPT_TEXT = (
     "The Morvalen is a Russian-language program.\r\nCan you read the following line?\r\n"
@@ -24,7 +24,7 @@ def test_english_locale_asks_and_no_ends_without_writing(setup_run, driver, wine
     box = driver.wait_message_box(title=LANGUAGE_PROMPT_CAPTION, timeout_ms=30000)
     shown = driver.message_box(box)
     # The Russian line reaches an English system as Windows-1251 bytes read in its own code page.
-    assert shown["text"] == setup_run.text(PROMPT_TEXT)
+    assert shown["text"] == as_shown(PROMPT_TEXT, wine_prefix)
     assert [b["id"] for b in shown["buttons"]] == [IDYES, IDNO]
     assert [b["text"] for b in shown["buttons"]] == ["&Да", "&Нет"]  # the Russian language of the box
     driver.press(box, IDNO)

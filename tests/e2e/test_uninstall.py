@@ -9,7 +9,7 @@ from dataclasses import dataclass, field
 import pytest
 
 from harness import IDNO, IDOK, IDYES, wait_until
-from setup_run import SetupRun, as_shown
+from setup_run import SetupRun
 
 CURRENT_VERSION = "Software\\Microsoft\\Windows\\CurrentVersion"
 SHELL_FOLDERS = CURRENT_VERSION + "\\Explorer\\Shell Folders"
@@ -20,7 +20,7 @@ DEFAULT_MAKER_KEY = ".DEFAULT\\Software\\Q's"
 DEFAULT_FOLDER = "C:\\Program Files\\Morvalen\\"
 SCRIPT_NAME = "q's_unin.cmd"
 DELAY_LINE = "ping 127.0.0.1 -n 3 > nul || ping ::1 -n 3 > nul"
-NAMES = ("Morvalen", "Морвален")  # the English and the Russian display name, as Windows-1251 bytes
+NAMES = ("Morvalen", "Морвален")  # the English and the Russian display name
 DISPLAY_NAME = {"en": "Morvalen", "ru": "Морвален"}
 OEM_CODE_PAGE = {"en": "cp437", "ru": "cp866"}
 
@@ -67,7 +67,7 @@ class Machine:
     user_desktop: str
     startup: str
     temp: str
-    names: tuple  # the display names as an ANSI program names files in this code page
+    names: tuple  # the display names, which both programs give Windows in Unicode
 
     @classmethod
     def read(cls, driver, prefix):
@@ -77,7 +77,7 @@ class Machine:
         profile = user_desktop[: user_desktop.rstrip("\\").rfind("\\") + 1]
         return cls(folder("HKLM", "Common Desktop"), folder("HKLM", "Common Programs"), folder("HKCU", "Programs"),
                    user_desktop, folder("HKCU", "Startup"), profile + "Temp\\",
-                   tuple(as_shown(name, prefix) for name in NAMES))
+                   NAMES)
 
     def shortcut_files(self):
         """The product's shortcut files outside its menu folders."""

@@ -1,19 +1,22 @@
-"""The Windows configurations that the shipping 32-bit setup meets, each named in its test id:
-a 32-bit Windows; a 64-bit Windows reporting 5.2 (XP x64, Server 2003), where the setup does not
-count as on 64-bit Windows and works in the 32-bit registry view; and a US English system, whose
-code page for non-Unicode programs is 1252, where the wizard still reads Russian in Unicode.
-(64-bit Windows reporting 6.1 and 6.2: test_full_install.py.)"""
+"""The Windows configurations that the setup meets, each named in its test id: a 32-bit Windows
+and a 64-bit Windows reporting 5.2 (XP x64, Server 2003), where the shipping 32-bit setup does not
+count as on 64-bit Windows and works in the 32-bit registry view (both need the i686 build); a US
+English system, whose code page for non-Unicode programs is 1252, where the wizard still reads
+Russian in Unicode; and a Russian user on such a system ("mixed": user locale Russian, code page
+1252), where every Russian name and text the setup writes or shows is Russian in Unicode, and an
+installation made under one code page is removed under the other. The last two run the build
+the host runs. (64-bit Windows reporting 6.1 and 6.2: test_full_install.py.)"""
 import pytest
 
 from harness import IDCANCEL, IDOK, IDYES, wait_until
-from setup_run import (DESKTOP_OPTION, FORM_CLASS, LICENCE_ACCEPT, NEXT, RUN_OPTION, UNINSTALL_KEY,
+from setup_run import (DESKTOP_OPTION, FORM_CLASS, LICENCE_ACCEPT, NEXT, PROGRESS_CLASS, RUN_OPTION, UNINSTALL_KEY,
                        WOW_UNINSTALL_KEY, SetupRun)
-from test_full_install import DESKTOP, MENU_ROOT, carried_files, check_entry, check_link, today  # noqa: F401 (fixture)
+from test_full_install import (DESKTOP, MENU_ROOT, PUBLISHER, REPORT, REPORT_DESKTOP, TITLE as LINK_TITLE,
+                               UNINSTALL_LINK, WEB_LINK, carried_files, check_entry, check_link,  # noqa: F401 (fixture)
+                               today)
 from test_uninstall import CONFIRMATION, CURRENT_VERSION, FINAL_MESSAGE, Uninstaller, wait_gone
-from test_wizard import (BROWSE, CANCEL, CAPTION, FOLDER_LABEL, FOLDER_WORD_WARNING, PRE_LICENCE, SETTINGS_GROUP,
-                         TITLE)
-
-pytestmark = pytest.mark.usefixtures("shipping_build")
+from test_wizard import (BROWSE, CANCEL, CANNOT_CREATE, CAPTION, FOLDER_LABEL, FOLDER_WORD_WARNING, PRE_LICENCE,
+                         SETTINGS_GROUP, TITLE)
 
 # The licence as the setup form's description gives it (test_wizard.py has the other texts).
 LICENCE = (
@@ -32,8 +35,8 @@ ES_MULTILINE = 0x4
 
 
 @pytest.fixture
-def setup_run(wine_prefix, driver, shipping_build, screenshot):
-    return SetupRun(wine_prefix, driver, shipping_build, screenshot)
+def setup_run(wine_prefix, driver, windows_build, screenshot):
+    return SetupRun(wine_prefix, driver, windows_build, screenshot)
 
 
 def uninstall(prefix, driver, folder, screenshot):
@@ -52,6 +55,7 @@ def uninstall(prefix, driver, folder, screenshot):
 
 
 @pytest.mark.parametrize("wine_arch", ["win32"], indirect=True, ids=["win32-prefix"])
+@pytest.mark.usefixtures("shipping_build")
 @pytest.mark.wine_locale("ru")
 def test_whole_russian_install_and_uninstall_on_32bit_windows(setup_run, driver, wine_prefix, carried_files,
                                                               screenshot):
@@ -80,6 +84,7 @@ def test_whole_russian_install_and_uninstall_on_32bit_windows(setup_run, driver,
 
 
 @pytest.mark.parametrize("windows_version", ["winxp64"], indirect=True, ids=["win64-5.2-winxp64"])
+@pytest.mark.usefixtures("shipping_build")
 @pytest.mark.wine_locale("ru")
 def test_version_5_2_keeps_the_32bit_view_for_setup_and_uninstaller(setup_run, driver, wine_prefix, carried_files,
                                                                     screenshot):
@@ -142,3 +147,94 @@ def test_wizard_reads_russian_in_unicode_where_the_code_page_is_1252(setup_run, 
     assert driver.windows(cls=FORM_CLASS) == []
     assert wine_prefix.host_path(folder + "\\Morvalen.exe").is_file()
     assert driver.reg_read("HKLM", UNINSTALL_KEY, "UninstallString")["data"] == folder + "\\uninstall.exe"
+
+
+# ---- a Russian user whose system's code page for non-Unicode programs is not Russian
+
+PROGRESS_CAPTION = "Установка файлов Морвален 1500"
+MENU = MENU_ROOT + "Морвален\\"
+TARGET = "C:\\Program Files\\Morvalen\\"
+
+
+def progress_caption(driver):
+    """The progress window's caption; the window stays, hidden, until the setup ends."""
+    (window,) = driver.windows(cls=PROGRESS_CLASS, hidden=True)
+    return window["text"]
+
+
+def listing(prefix, folder):
+    path = prefix.host_path(folder)
+    return sorted(p.name for p in path.iterdir()) if path.is_dir() else None
+
+
+@pytest.mark.parametrize("wine_locale, removing_locale", [("mixed", "ru"), ("ru", "mixed")], indirect=["wine_locale"],
+                         ids=["installed-1252-removed-1251", "installed-1251-removed-1252"])
+@pytest.mark.virtual_desktop
+def test_russian_names_are_russian_on_either_code_page_and_removed_under_the_other(
+        setup_run, driver, wine_prefix, wine_locale, removing_locale, screenshot):
+    assert wine_prefix.lcid == 0x0419  # a Russian user: no language prompt, the Russian interface
+    menu_root_before, desktop_before = listing(wine_prefix, MENU_ROOT), listing(wine_prefix, DESKTOP)
+    setup_run.start()
+    form = setup_run.open_licence_page()
+    setup_run.accept_licence()
+
+    # A warning box of the form.
+    setup_run.choose("C:\\Trainer", desktop=True, run_after=False)
+    driver.click(parent=form, text=NEXT)
+    warning = driver.wait_message_box(title="Морвален")
+    screenshot("warning", driver.info(warning)["rect"])
+    assert warning["text"] == FOLDER_WORD_WARNING
+    driver.press(warning, IDOK)
+    wait_until(lambda: not driver.windows(cls="#32770"), what="the warning to close")
+
+    setup_run.choose(TARGET, desktop=True, run_after=False)
+    setup_run.confirm()
+    report = setup_run.wait_report()
+    assert (report["caption"], report["text"]) == ("Морвален", REPORT + REPORT_DESKTOP)
+    assert progress_caption(driver) == PROGRESS_CAPTION
+    setup_run.close_report(report)
+    assert setup_run.wait_exit(30) == 0
+
+    # Names and values as the system keeps them, in Unicode.
+    assert listing(wine_prefix, MENU) == sorted(["Морвален.lnk", UNINSTALL_LINK["ru"], WEB_LINK["ru"]])
+    check_link(driver, wine_prefix, MENU + "Морвален.lnk", TARGET + "Morvalen.exe", "ru")
+    check_link(driver, wine_prefix, MENU + UNINSTALL_LINK["ru"], TARGET + "Uninstall.exe", "ru")
+    check_link(driver, wine_prefix, DESKTOP + "Морвален.lnk", TARGET + "Morvalen.exe", "ru")
+    assert listing(wine_prefix, DESKTOP) == sorted(desktop_before + ["Морвален.lnk"])
+    assert driver.reg_read("HKLM", UNINSTALL_KEY, "DisplayName")["data"] == "Морвален"
+    assert driver.reg_read("HKLM", UNINSTALL_KEY, "Publisher")["data"] == PUBLISHER["ru"]
+    assert LINK_TITLE["ru"] == driver.resolve_lnk(MENU + "Морвален.lnk")["description"]
+
+    # The user switches the system's code page, then uninstalls.
+    driver.stop()
+    wine_prefix.switch_locale(removing_locale)
+    assert wine_prefix.lcid == 0x0419
+    confirmation = uninstall(wine_prefix, driver, TARGET, screenshot)
+    assert f"всё из папки {TARGET}." in confirmation
+    assert driver.reg_read("HKLM", UNINSTALL_KEY) is None
+    assert listing(wine_prefix, MENU_ROOT) == menu_root_before
+    assert listing(wine_prefix, DESKTOP) == desktop_before
+
+
+@pytest.mark.parametrize("wine_locale, folder", [("ru", "C:\\Café\\Morvalen"), ("mixed", "C:\\Игры\\Morvalen")],
+                         indirect=["wine_locale"], ids=["cafe-under-1251", "cyrillic-under-1252"])
+def test_folder_the_system_code_page_cannot_name_is_refused_with_nothing_made(setup_run, driver, wine_prefix,
+                                                                             wine_locale, folder, snapshot):
+    setup_run.start()
+    form = setup_run.open_licence_page()
+    setup_run.accept_licence()
+    before = snapshot()
+    setup_run.choose(folder, desktop=False, run_after=False)
+    # The field shows the folder as typed; an ANSI read of it would have given a look-alike.
+    assert setup_run.folder_edit()["text"] == folder
+    driver.click(parent=form, text=NEXT)
+    box = driver.wait_message_box(title="Морвален")
+    assert box["text"] == CANNOT_CREATE
+    driver.press(box, IDOK)
+    wait_until(lambda: not driver.windows(cls="#32770"), what="the box to close")
+    assert driver.info(form)["visible"]
+    driver.click(parent=form, text=CANCEL)
+    assert setup_run.wait_exit(30) == 0
+    registry, files = before.changes()
+    assert not registry, str(registry)
+    assert not files, str(files)

@@ -83,14 +83,20 @@ TEST_P(BilingualBoxTest, ShowsTheTextOfTheInterfaceLanguage) {
     EXPECT_EQ(box.owner, 0u);
     EXPECT_EQ(box.flags, c.flags);
     if (c.russian) {
-        EXPECT_EQ(box.function, "MessageBoxExA");
+        EXPECT_EQ(box.function, "MessageBoxExW");
         EXPECT_EQ(box.text, "Русский текст");
         EXPECT_EQ(box.caption, "\xCC\xEE\xF0\xE2\xE0\xEB\xE5\xED");  // "Морвален" in Windows-1251
         EXPECT_EQ(box.language, 0x0019);
+        // Both reach Windows converted from Windows-1251, whatever the system's code page.
+        EXPECT_EQ(box.markedText, "{1251:Русский текст}");
+        EXPECT_EQ(box.markedCaption, "{1251:Морвален}");
     } else {
-        EXPECT_EQ(box.function, "MessageBoxA");
+        EXPECT_EQ(box.function, "MessageBoxW");
         EXPECT_EQ(box.text, "English text");
         EXPECT_EQ(box.caption, "Morvalen");
+        // The English texts may hold the system's paths: they stay in its code page.
+        EXPECT_EQ(box.markedText, "English text");
+        EXPECT_EQ(box.markedCaption, "Morvalen");
     }
 }
 
@@ -109,7 +115,10 @@ TEST_F(PlatformTest, EmptyTextGivesAnEmptyBodyUnderTheNormalCaption) {
     EXPECT_EQ(fake.desktop.boxes[0].caption, "Morvalen");
 }
 
-TEST(PathHelpers, AppendBackslash) {
+// Path helpers step through characters of the system's code page, which the fakes give.
+class PathHelpers : public PlatformTest {};
+
+TEST_F(PathHelpers, AppendBackslash) {
     for (auto [in, out] : std::vector<std::pair<std::string, std::string>>{
              {"C:\\Dir", "C:\\Dir\\"}, {"C:\\Dir\\", "C:\\Dir\\"}, {"", ""}, {"X", "X\\"}}) {
         std::string path = in;
@@ -118,14 +127,14 @@ TEST(PathHelpers, AppendBackslash) {
     }
 }
 
-TEST(PathHelpers, WithoutTrailingBackslashRemovesOnlyOne) {
+TEST_F(PathHelpers, WithoutTrailingBackslashRemovesOnlyOne) {
     EXPECT_EQ(WithoutTrailingBackslash("C:\\Dir\\\\"), "C:\\Dir\\");
     EXPECT_EQ(WithoutTrailingBackslash("C:\\Dir\\"), "C:\\Dir");
     EXPECT_EQ(WithoutTrailingBackslash("C:\\Dir"), "C:\\Dir");
     EXPECT_EQ(WithoutTrailingBackslash(""), "");
 }
 
-TEST(PathHelpers, FolderOfUninstallStringNeverLooksAtTheLastCharacter) {
+TEST_F(PathHelpers, FolderOfUninstallStringNeverLooksAtTheLastCharacter) {
     EXPECT_EQ(FolderOfUninstallString("C:\\Apps\\Trainer\\uninstall.exe"), "C:\\Apps\\Trainer\\");
     EXPECT_EQ(FolderOfUninstallString("C:\\Apps\\Trainer\\"), "C:\\Apps\\");
     EXPECT_EQ(FolderOfUninstallString("uninstall.exe"), "");
@@ -145,7 +154,7 @@ TEST_F(PlatformTest, InstallDateTextPadsMonthAndDay) {
 
 namespace {
 
-TEST(PathHelpers, PathRootLengthKnowsOnlyFullPaths) {
+TEST_F(PathHelpers, PathRootLengthKnowsOnlyFullPaths) {
     const std::vector<std::pair<std::string, std::size_t>> cases{
         {"C:\\Program Files\\Morvalen\\", 3}, {"d:/games", 3},          {"\\\\server\\share\\Morvalen\\", 15},
         {"\\\\server\\share", 0},             {"\\\\server\\", 0},      {"\\\\?\\C:\\Morvalen\\", 0},

@@ -84,10 +84,12 @@ TEST_P(ReportTest, ReportIsRussianInBothInterfacesAndEndsTheSetupWithoutRunAfter
     CompleteSetup();
     ASSERT_EQ(fake.desktop.boxes.size(), 1u);
     const auto& box = fake.desktop.boxes[0];
-    EXPECT_EQ(box.function, "MessageBoxExA");
+    EXPECT_EQ(box.function, "MessageBoxExW");
     EXPECT_EQ(box.owner, 0u);
     EXPECT_EQ(box.text, c.text);
     EXPECT_EQ(box.caption, "Морвален");
+    EXPECT_EQ(box.markedText, "{1251:" + std::string(c.text) + "}");
+    EXPECT_EQ(box.markedCaption, "{1251:Морвален}");
     EXPECT_EQ(box.flags, 0x42040u);
     EXPECT_EQ(box.language, 0x0019);
     // Installed before the report; nothing started or waited for after it.
@@ -191,10 +193,10 @@ TEST_F(CompletionTest, TheProductIsStartedAfterTheReportBoxIsClosed) {
     CompleteSetup();
     std::vector<std::string> order;
     for (const std::string& call : fake.log.Calls())
-        if (call.rfind("MessageBoxExA", 0) == 0 || call.rfind("SetCurrentDirectory", 0) == 0 ||
+        if (call.rfind("MessageBoxExW", 0) == 0 || call.rfind("SetCurrentDirectory", 0) == 0 ||
             call.rfind("ShellExecuteA", 0) == 0)
             order.push_back(call.substr(0, call.find('(')));
-    EXPECT_EQ(order, (std::vector<std::string>{"MessageBoxExA", "SetCurrentDirectory", "ShellExecuteA"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"MessageBoxExW", "SetCurrentDirectory", "ShellExecuteA"}));
 }
 
 }  // namespace

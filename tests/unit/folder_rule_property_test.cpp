@@ -183,6 +183,10 @@ public:
 constexpr int GeneratedFolders = 20000;
 
 TEST(FolderRuleProperty, WhatTheFormAcceptsTheUninstallerRemovesAndNothingRefusedBeforeBecomesRemovable) {
+    // The rule steps through characters of the system's code page (here Windows-1251).
+    platform::fake::CallLog log;
+    platform::fake::FakeSystem system{log};
+    platform::ServiceScope<platform::System> systemScope{system};
     FolderTexts texts;
     const std::size_t longestAllowed = 259 - LongestInstalledFileName("Morvalen");
     int accepted = 0, refused = 0;

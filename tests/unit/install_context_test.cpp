@@ -32,9 +32,9 @@ TEST_F(InstallContextTest, TypicalMachineWithoutPreviousInstallation) {
     EXPECT_EQ(s.CommonDesktopFolder, "C:\\users\\Public\\Desktop\\");
     EXPECT_EQ(s.UserProgramsFolder, "C:\\users\\me\\Programs\\");
     EXPECT_EQ(s.MenuRootFolder, "C:\\ProgramData\\Programs\\");
-    EXPECT_EQ(s.MenuFolder, "C:\\ProgramData\\Programs\\Морвален\\");
-    EXPECT_EQ(s.UserMenuFolderRussian, "C:\\users\\me\\Programs\\Морвален\\");
-    EXPECT_EQ(s.UserMenuFolderEnglish, "C:\\users\\me\\Programs\\Morvalen\\");
+    EXPECT_EQ(Marked(s.MenuFolder), MarkedFixedName("C:\\ProgramData\\Programs\\", "Морвален\\"));
+    EXPECT_EQ(Marked(s.UserMenuFolderRussian), MarkedFixedName("C:\\users\\me\\Programs\\", "Морвален\\"));
+    EXPECT_EQ(Marked(s.UserMenuFolderEnglish), MarkedFixedName("C:\\users\\me\\Programs\\", "Morvalen\\"));
     EXPECT_EQ(s.UninstallKeyPath, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\");
     EXPECT_EQ(s.TargetFolder, "C:\\Program Files\\Morvalen\\");
     EXPECT_EQ(s.PreviousWowEntryKey, "");
@@ -45,15 +45,15 @@ TEST_F(InstallContextTest, EnglishInterfaceNamesTheMenuFolderInEnglish) {
     StartCommonModules(0x0409);
     TypicalMachine();
     ASSERT_TRUE(BuildInstallContext());
-    EXPECT_EQ(CommonSettings.MenuFolder, "C:\\ProgramData\\Programs\\Morvalen\\");
-    EXPECT_EQ(CommonSettings.UserMenuFolderRussian, "C:\\users\\me\\Programs\\Морвален\\");
+    EXPECT_EQ(Marked(CommonSettings.MenuFolder), MarkedFixedName("C:\\ProgramData\\Programs\\", "Morvalen\\"));
+    EXPECT_EQ(Marked(CommonSettings.UserMenuFolderRussian), MarkedFixedName("C:\\users\\me\\Programs\\", "Морвален\\"));
 }
 
 TEST_F(InstallContextTest, WithoutProgramFilesTheTargetIsRelative) {
     ASSERT_TRUE(BuildInstallContext());
     EXPECT_EQ(CommonSettings.TargetFolder, "Morvalen\\");
     // Both menu values missing: the menu folder is the display name alone.
-    EXPECT_EQ(CommonSettings.MenuFolder, "Морвален\\");
+    EXPECT_EQ(Marked(CommonSettings.MenuFolder), MarkedFixedName("", "Морвален\\"));
 }
 
 struct PreviousCase {
@@ -126,7 +126,7 @@ TEST_F(InstallContextTest, NonNtPlatformDoesNotReadCommonPrograms) {
     fake.system.extendedVersion = std::nullopt;
     ASSERT_TRUE(BuildInstallContext());
     EXPECT_EQ(CommonSettings.MenuRootFolder, "C:\\users\\me\\Programs\\");
-    EXPECT_EQ(CommonSettings.MenuFolder, "C:\\users\\me\\Programs\\Морвален\\");
+    EXPECT_EQ(Marked(CommonSettings.MenuFolder), MarkedFixedName("C:\\users\\me\\Programs\\", "Морвален\\"));
     EXPECT_EQ(CommonSettings.CommonDesktopFolder, "C:\\users\\Public\\Desktop\\");
 }
 

@@ -5,10 +5,14 @@
 #include <vector>
 
 #include "common/install_folder_rule.h"
+#include "tests/unit/test_support.h"
 
 namespace {
 
-TEST(UninstallFolderCheck, OnlyTheProductsOwnAbsoluteFolderIsRemovable) {
+// The rule steps through characters of the system's code page: the fakes give it one.
+class UninstallFolderCheck : public PlatformTest {};
+
+TEST_F(UninstallFolderCheck, OnlyTheProductsOwnAbsoluteFolderIsRemovable) {
     const std::vector<std::pair<std::string, bool>> cases{
         {"C:\\Program Files\\Morvalen\\", true},
         {"c:\\program files\\MORVALEN\\", true},
@@ -41,7 +45,7 @@ TEST(UninstallFolderCheck, OnlyTheProductsOwnAbsoluteFolderIsRemovable) {
         EXPECT_EQ(IsRemovableInstallFolder(folder, "Morvalen"), removable) << folder;
 }
 
-TEST(UninstallFolderCheck, EmptyProductWordMatchesNothing) {
+TEST_F(UninstallFolderCheck, EmptyProductWordMatchesNothing) {
     EXPECT_FALSE(IsRemovableInstallFolder("C:\\Program Files\\Morvalen\\", ""));
 }
 

@@ -172,7 +172,8 @@ TEST_P(ShortcutTableTest, MakesTheShortcutsOfTheInterfaceLanguage) {
         const platform::ShellLink& link = found->second;
         EXPECT_EQ(link.path, expected.target);
         EXPECT_EQ(link.workingDirectory, Target);
-        EXPECT_EQ(link.description, c.title);
+        // The title is one of the program's Russian texts, given to the shell in Unicode.
+        EXPECT_EQ(Marked(link.description), MarkedFixedName("", c.title));
         EXPECT_EQ(link.arguments, "");
         EXPECT_EQ(link.showCommand, 5);
         EXPECT_EQ(link.iconPath, expected.target);
@@ -252,7 +253,7 @@ TEST_F(InstallProductTest, StepsRunInTheirOrder) {
     fake.log.Clear();
     ASSERT_TRUE(InstallProduct(true));
 
-    const std::vector<std::string> kinds{"Registry.", "SHFileOperationA", "CreateDirectory", "WriteFile",
+    const std::vector<std::string> kinds{"Registry.", "SHFileOperationW", "CreateDirectory", "WriteFile",
                                          "SaveShellLink"};
     std::vector<std::string> steps;
     for (const std::string& call : fake.log.Calls())
@@ -263,7 +264,7 @@ TEST_F(InstallProductTest, StepsRunInTheirOrder) {
     const std::vector<std::string> expected{
         "Registry.SetRootKey(HKLM)",
         "Registry.OpenKey(" + Entry + ",create)",
-        "Registry.WriteString(DisplayName,Морвален)",
+        "Registry.WriteString(DisplayName,{1251:Морвален})",
         "Registry.WriteString(UninstallString," + Target + "uninstall.exe)",
         "Registry.WriteString(DisplayIcon," + Target + "Morvalen.exe)",
         "Registry.WriteString(DisplayVersion,1500)",
@@ -271,27 +272,30 @@ TEST_F(InstallProductTest, StepsRunInTheirOrder) {
         "Registry.WriteInteger(VersionMinor,0)",
         "Registry.WriteString(InstallLocation,C:\\Program Files\\Morvalen)",
         "Registry.WriteString(InstallDate,20261211)",
-        "Registry.WriteString(Publisher,Студия Морвален)",
+        "Registry.WriteString(Publisher,{1251:Студия Морвален})",
         "Registry.WriteString(URLInfoAbout," + web + ")",
         "Registry.WriteString(HelpLink," + web + "/Morvalen.htm)",
         "Registry.WriteString(URLUpdateInfo," + web + "/Morvalen.htm)",
         "Registry.WriteInteger(NoModify,1)",
         "Registry.WriteInteger(NoRepair,1)",
-        "SHFileOperationA(FO_DELETE," + UserPrograms + "Morvalen,0x14)",
-        "SHFileOperationA(FO_DELETE," + UserPrograms + "Морвален,0x14)",
-        "SHFileOperationA(FO_DELETE," + RussianMenu.substr(0, RussianMenu.size() - 1) + ",0x14)",
-        "CreateDirectory(" + RussianMenu + ")",
+        // The menu folders' and shortcuts' names are the program's own, converted from Windows-1251;
+        // the folders above them and the target folder stay in the system's code page.
+        "SHFileOperationW(FO_DELETE," + MarkedFixedName(UserPrograms, "Morvalen") + ",0x14)",
+        "SHFileOperationW(FO_DELETE," + MarkedFixedName(UserPrograms, "Морвален") + ",0x14)",
+        "SHFileOperationW(FO_DELETE," + MarkedFixedName(CommonPrograms, "Морвален") + ",0x14)",
+        "CreateDirectory(" + MarkedFixedName(CommonPrograms, "Морвален\\") + ")",
         "CreateDirectory(" + Target + ")",
         "WriteFile(" + Target + "Morvalen.exe,1536)",
         "WriteFile(" + Target + "uninstall.exe,512)",
         "WriteFile(" + Target + "riched32.dll,512)",
-        "SaveShellLink(" + RussianMenu + "Морвален.lnk)",
-        "SaveShellLink(" + Desktop + "Морвален.lnk)",
-        "SaveShellLink(" + RussianMenu + "Удаление программы.lnk)",
+        "SaveShellLink(" + MarkedFixedName(CommonPrograms, "Морвален\\Морвален.lnk") + ")",
+        "SaveShellLink(" + MarkedFixedName(Desktop, "Морвален.lnk") + ")",
+        "SaveShellLink(" + MarkedFixedName(CommonPrograms, "Морвален\\Удаление программы.lnk") + ")",
         "Registry.WriteInteger(EstimatedSize,2)",
         "Registry.CloseKey()",
         "Registry.DeleteKey(" + WowEntry + ")",
-        "WriteFile(" + RussianMenu + "Интернет-сайт программы.url," + std::to_string(webSiteFile.size()) + ")",
+        "WriteFile(" + MarkedFixedName(CommonPrograms, "Морвален\\Интернет-сайт программы.url") + "," +
+            std::to_string(webSiteFile.size()) + ")",
     };
     EXPECT_EQ(steps, expected);
     // The old menu folder went with what it held; the entry now lives only in this view.
@@ -314,10 +318,10 @@ TEST_F(InstallProductTest, RelativeMenuFolderIsNeitherRemovedNorCreatedNorFilled
     fake.files.AddFile("Морвален\\keep.txt", "keep");
     fake.files.AddDirectory("Morvalen");
     StartSetup(0x0419, Machine{false, false, true});
-    ASSERT_EQ(CommonSettings.MenuFolder, "Морвален\\");
+    ASSERT_EQ(Marked(CommonSettings.MenuFolder), MarkedFixedName("", "Морвален\\"));
     ListTheCarriedFiles();
     ASSERT_TRUE(InstallProduct(true));
-    EXPECT_TRUE(CallsStarting("SHFileOperationA").empty());
+    EXPECT_TRUE(CallsStarting("SHFileOperationW").empty());
     EXPECT_EQ(CallsStarting("CreateDirectory"), std::vector<std::string>{"CreateDirectory(" + Target + ")"});
     ASSERT_NE(fake.files.FileContent("Морвален\\keep.txt"), nullptr);
     EXPECT_TRUE(fake.files.DirectoryExists("Morvalen"));
@@ -333,11 +337,11 @@ TEST_F(InstallProductTest, WithoutThePerUserMenuOnlyTheAllUsersMenuFolderIsClear
     fake.files.AddDirectory("Морвален");
     fake.files.AddDirectory(RussianMenu);
     StartSetup(0x0419, Machine{true, false, true});
-    ASSERT_EQ(CommonSettings.UserMenuFolderEnglish, "Morvalen\\");
+    ASSERT_EQ(Marked(CommonSettings.UserMenuFolderEnglish), MarkedFixedName("", "Morvalen\\"));
     ListTheCarriedFiles();
     ASSERT_TRUE(InstallProduct(false));
-    EXPECT_EQ(CallsStarting("SHFileOperationA"),
-              std::vector<std::string>{"SHFileOperationA(FO_DELETE," + InstallMachineTest::WithoutBackslash(RussianMenu) +
+    EXPECT_EQ(CallsStarting("SHFileOperationW"),
+              std::vector<std::string>{"SHFileOperationW(FO_DELETE," + MarkedFixedName(CommonPrograms, "Морвален") +
                                        ",0x14)"});
     EXPECT_TRUE(fake.files.DirectoryExists("Morvalen"));
     EXPECT_TRUE(fake.files.DirectoryExists("Морвален"));
@@ -455,7 +459,7 @@ TEST_F(InstallProductTest, NonAdministratorChangesNothing) {
     fake.log.Clear();
     EXPECT_FALSE(InstallProduct(true));
     EXPECT_TRUE(CallsStarting("Registry.").empty());
-    EXPECT_TRUE(CallsStarting("SHFileOperationA").empty());
+    EXPECT_TRUE(CallsStarting("SHFileOperationW").empty());
     EXPECT_TRUE(CallsStarting("CreateDirectory").empty());
     EXPECT_TRUE(fake.files.DirectoryExists(RussianMenu));
 }

@@ -51,7 +51,7 @@ protected:
 
 std::vector<std::string> FileSteps(const std::string& file, const std::string& name, const std::string& type,
                                    const std::string& upper, std::size_t size, int k) {
-    return {"SetWindowTextA(0x502," + Folder + file + ")",
+    return {"SetWindowTextW(0x502," + Folder + file + ")",
             "FindResourceA(" + name + "," + type + ")",
             "WriteFile(" + Folder + file + "," + std::to_string(size) + ")",
             "FreeResource(" + upper + ")",
@@ -63,6 +63,7 @@ struct CaptionCase {
     const char* name;
     std::uint32_t lcid;
     const char* caption;
+    const char* givenCaption;  // as the window gets it: the Russian one converted from Windows-1251
 };
 
 class InstallRunSequenceTest : public InstallRunTest, public testing::WithParamInterface<CaptionCase> {};
@@ -72,7 +73,7 @@ TEST_P(InstallRunSequenceTest, WritesTheThreeFilesUnderTheProgressWindow) {
     EXPECT_TRUE(RunInstallation());
 
     std::vector<std::string> expected{
-        std::string("StartProgressThread(") + GetParam().caption + ",)",
+        std::string("StartProgressThread(") + GetParam().givenCaption + ",)",
         "SendMessageA(0x503,PBM_SETPOS,0,0)",
         "SendMessageA(0x503,PBM_SETRANGE32,0,3)",
         "SendMessageA(0x503,PBM_GETRANGE,0,0)",
@@ -97,8 +98,9 @@ TEST_P(InstallRunSequenceTest, WritesTheThreeFilesUnderTheProgressWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, InstallRunSequenceTest,
-    testing::Values(CaptionCase{"Russian", 0x0419, "Установка файлов Морвален 1500"},
-                    CaptionCase{"English", 0x0409, "Morvalen 1500 files copying..."}),
+    testing::Values(CaptionCase{"Russian", 0x0419, "Установка файлов Морвален 1500",
+                                "{1251:Установка файлов Морвален 1500}"},
+                    CaptionCase{"English", 0x0409, "Morvalen 1500 files copying...", "Morvalen 1500 files copying..."}),
     [](const testing::TestParamInfo<CaptionCase>& info) { return info.param.name; });
 
 TEST_F(InstallRunTest, ListWithoutEntriesReturnsFalseAndShowsNoWindow) {

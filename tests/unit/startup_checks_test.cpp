@@ -74,6 +74,7 @@ TEST_P(PromptTest, OtherLocalesAreAskedWhetherTheyReadRussian) {
     EXPECT_EQ(RunStartupChecks(), c.expected);
     ASSERT_EQ(fake.desktop.boxes.size(), 1u);
     const auto& box = fake.desktop.boxes[0];
+    // The one ANSI box: its Russian test line shows how this system shows non-Unicode text.
     EXPECT_EQ(box.function, "MessageBoxExA");
     EXPECT_EQ(box.owner, 0u);
     EXPECT_EQ(box.flags, 0x2024u);

@@ -19,8 +19,8 @@ TEST_F(UninstallTest, ContextWithoutUninstallEntryUsesTheDefaultFolder) {
     EXPECT_EQ(c.UserDesktopFolder, UserDesktop);
     EXPECT_EQ(c.StartupFolder, Startup);
     EXPECT_EQ(c.UninstallKeyPath, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\");
-    EXPECT_EQ(c.UserMenuFolderEnglish, UserPrograms + "Morvalen\\");
-    EXPECT_EQ(c.UserMenuFolderRussian, UserPrograms + "Морвален\\");
+    EXPECT_EQ(Marked(c.UserMenuFolderEnglish), MarkedFixedName(UserPrograms, "Morvalen\\"));
+    EXPECT_EQ(Marked(c.UserMenuFolderRussian), MarkedFixedName(UserPrograms, "Морвален\\"));
     EXPECT_EQ(c.InstallFolder, "C:\\Program Files\\Morvalen\\");
     EXPECT_TRUE(fake.desktop.boxes.empty());
 }
@@ -79,15 +79,15 @@ TEST_F(UninstallTest, MenuFoldersAreNamedByTheInterfaceLanguage) {
     LayOutSystem();
     StartUninstaller(0x0419);
     ASSERT_TRUE(BuildUninstallContext());
-    EXPECT_EQ(UninstallContext.MenuFolder, CommonPrograms + "Морвален\\");
-    EXPECT_EQ(UninstallContext.OtherMenuFolder, CommonPrograms + "Morvalen\\");
+    EXPECT_EQ(Marked(UninstallContext.MenuFolder), MarkedFixedName(CommonPrograms, "Морвален\\"));
+    EXPECT_EQ(Marked(UninstallContext.OtherMenuFolder), MarkedFixedName(CommonPrograms, "Morvalen\\"));
 
     StartUninstaller(0x0409);
     ASSERT_TRUE(BuildUninstallContext());
-    EXPECT_EQ(UninstallContext.MenuFolder, CommonPrograms + "Morvalen\\");
-    EXPECT_EQ(UninstallContext.OtherMenuFolder, CommonPrograms + "Морвален\\");
-    EXPECT_EQ(UninstallContext.UserMenuFolderEnglish, UserPrograms + "Morvalen\\");
-    EXPECT_EQ(UninstallContext.UserMenuFolderRussian, UserPrograms + "Морвален\\");
+    EXPECT_EQ(Marked(UninstallContext.MenuFolder), MarkedFixedName(CommonPrograms, "Morvalen\\"));
+    EXPECT_EQ(Marked(UninstallContext.OtherMenuFolder), MarkedFixedName(CommonPrograms, "Морвален\\"));
+    EXPECT_EQ(Marked(UninstallContext.UserMenuFolderEnglish), MarkedFixedName(UserPrograms, "Morvalen\\"));
+    EXPECT_EQ(Marked(UninstallContext.UserMenuFolderRussian), MarkedFixedName(UserPrograms, "Морвален\\"));
 }
 
 struct MenuRootCase {
@@ -107,7 +107,7 @@ TEST_P(UninstallMenuRootTest, CommonProgramsFallsBackToTheUserMenu) {
     StartUninstaller(0x0409);
     ASSERT_TRUE(BuildUninstallContext());
     EXPECT_EQ(UninstallContext.MenuRootFolder, m.expectedRoot);
-    EXPECT_EQ(UninstallContext.MenuFolder, std::string(m.expectedRoot) + "Morvalen\\");
+    EXPECT_EQ(Marked(UninstallContext.MenuFolder), MarkedFixedName(std::string(m.expectedRoot), "Morvalen\\"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,11 +161,11 @@ TEST_P(UninstallReadFailureTest, ShowsNoAccessAndStops) {
     const auto& box = fake.desktop.boxes[0];
     EXPECT_EQ(box.flags, 0x200010u);
     if (f.lcid == 0x0419) {
-        EXPECT_EQ(box.function, "MessageBoxExA");
+        EXPECT_EQ(box.function, "MessageBoxExW");
         EXPECT_EQ(box.text, "Нет доступа к системному реестру");
         EXPECT_EQ(box.caption, "Морвален");
     } else {
-        EXPECT_EQ(box.function, "MessageBoxA");
+        EXPECT_EQ(box.function, "MessageBoxW");
         EXPECT_EQ(box.text, "No access to system registry");
         EXPECT_EQ(box.caption, "Morvalen");
     }

@@ -65,7 +65,14 @@ protected:
 
 TEST_F(UninstallRunTest, ConfirmationTextsAreExactInBothLanguages) {
     StartUninstaller(0x0419);
-    EXPECT_EQ(RussianConfirmationText("C:\\Program Files\\Morvalen\\"), RussianConfirmation);
+    const platform::Text russian = RussianConfirmationText("C:\\Program Files\\Morvalen\\");
+    EXPECT_EQ(russian.Joined(), RussianConfirmation);
+    // Only the folder stays in the system's code page inside the Russian text.
+    ASSERT_EQ(russian.Pieces().size(), 3u);
+    EXPECT_EQ(russian.Pieces()[1].bytes, "C:\\Program Files\\Morvalen\\");
+    EXPECT_EQ(russian.Pieces()[1].codePage, platform::SystemCodePage);
+    EXPECT_EQ(russian.Pieces()[0].codePage, platform::RussianCodePage);
+    EXPECT_EQ(russian.Pieces()[2].codePage, platform::RussianCodePage);
     EXPECT_EQ(EnglishConfirmationText("C:\\Program Files\\Morvalen\\"), EnglishConfirmation);
     EXPECT_EQ(EnglishConfirmation.find('\r'), std::string::npos);
     EXPECT_EQ(RussianConfirmation.find('\r'), std::string::npos);
@@ -150,9 +157,9 @@ TEST_P(UninstallLanguageTest, YesRemovesEverythingOfTheProductAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, UninstallLanguageTest,
-    testing::Values(LanguageCase{"Russian", 0x0419, "MessageBoxExA", "Подумайте лучше", &RussianConfirmation, 0x0019,
+    testing::Values(LanguageCase{"Russian", 0x0419, "MessageBoxExW", "Подумайте лучше", &RussianConfirmation, 0x0019,
                                  "Морвален", &RussianFinal},
-                    LanguageCase{"English", 0x0409, "MessageBoxA", "Think it over", &EnglishConfirmation, 0,
+                    LanguageCase{"English", 0x0409, "MessageBoxW", "Think it over", &EnglishConfirmation, 0,
                                  "Morvalen", &EnglishFinal}),
     [](const testing::TestParamInfo<LanguageCase>& info) { return info.param.name; });
 
@@ -201,7 +208,7 @@ TEST_F(UninstallRunTest, OutsideNtTheFirstAutostartValueIsInRunServices) {
     EXPECT_TRUE(KeyHasValue(RootKey::CurrentUser, RunKey, "!Morvalen"));
     EXPECT_FALSE(KeyHasValue(RootKey::CurrentUser, RunKey, "Morvalen"));
     // Without "Common Programs" the all-users menu folders are the user's.
-    EXPECT_EQ(UninstallContext.MenuFolder, UserPrograms + "Морвален\\");
+    EXPECT_EQ(Marked(UninstallContext.MenuFolder), MarkedFixedName(UserPrograms, "Морвален\\"));
     EXPECT_TRUE(fake.files.DirectoryExists(CommonPrograms + "Morvalen"));
 }
 
@@ -210,10 +217,10 @@ TEST_F(UninstallRunTest, ShortcutFilesAreDeletedInOrderAndStartupOnlyWhenItExist
     fake.desktop.answers = {IdYes};
     ASSERT_TRUE(RunUninstall());
     EXPECT_EQ(CallsStarting({"DeleteFile("}),
-              (std::vector<std::string>{"DeleteFile(" + CommonDesktop + "Morvalen.lnk)",
-                                        "DeleteFile(" + CommonDesktop + "Морвален.lnk)",
-                                        "DeleteFile(" + UserDesktop + "Morvalen.lnk)",
-                                        "DeleteFile(" + UserDesktop + "Морвален.lnk)",
+              (std::vector<std::string>{"DeleteFile(" + MarkedFixedName(CommonDesktop, "Morvalen.lnk") + ")",
+                                        "DeleteFile(" + MarkedFixedName(CommonDesktop, "Морвален.lnk") + ")",
+                                        "DeleteFile(" + MarkedFixedName(UserDesktop, "Morvalen.lnk") + ")",
+                                        "DeleteFile(" + MarkedFixedName(UserDesktop, "Морвален.lnk") + ")",
                                         "DeleteFile(" + Startup + "Morvalen.lnk)"}));
 
     fake.files.AddFile(Folder + "uninstall.exe", "MZ");
@@ -234,12 +241,12 @@ TEST_F(UninstallRunTest, ShortcutsOfFoldersTheRegistryDoesNotNameAreSkipped) {
     fake.log.Clear();
     ASSERT_TRUE(RunUninstall());
     EXPECT_EQ(CallsStarting({"DeleteFile("}),
-              (std::vector<std::string>{"DeleteFile(" + CommonDesktop + "Morvalen.lnk)",
-                                        "DeleteFile(" + CommonDesktop + "Морвален.lnk)"}));
+              (std::vector<std::string>{"DeleteFile(" + MarkedFixedName(CommonDesktop, "Morvalen.lnk") + ")",
+                                        "DeleteFile(" + MarkedFixedName(CommonDesktop, "Морвален.lnk") + ")"}));
     // The per-user menu folders would be relative paths: they are not touched.
-    EXPECT_EQ(CallsStarting({"SHFileOperationA("}),
-              (std::vector<std::string>{"SHFileOperationA(FO_DELETE," + CommonPrograms + "Морвален,0x14)",
-                                        "SHFileOperationA(FO_DELETE," + CommonPrograms + "Morvalen,0x14)"}));
+    EXPECT_EQ(CallsStarting({"SHFileOperationW("}),
+              (std::vector<std::string>{"SHFileOperationW(FO_DELETE," + MarkedFixedName(CommonPrograms, "Морвален") + ",0x14)",
+                                        "SHFileOperationW(FO_DELETE," + MarkedFixedName(CommonPrograms, "Morvalen") + ",0x14)"}));
 }
 
 struct MenuOrderCase {
@@ -256,11 +263,11 @@ TEST_P(UninstallMenuOrderTest, MenuFoldersAreRemovedInTheOrderOfTheInterfaceLang
     StartOnInstalledMachine(m.lcid);
     fake.desktop.answers = {IdYes};
     ASSERT_TRUE(RunUninstall());
-    EXPECT_EQ(CallsStarting({"SHFileOperationA("}),
-              (std::vector<std::string>{"SHFileOperationA(FO_DELETE," + UserPrograms + "Morvalen,0x14)",
-                                        "SHFileOperationA(FO_DELETE," + UserPrograms + "Морвален,0x14)",
-                                        "SHFileOperationA(FO_DELETE," + CommonPrograms + m.allUsersFirst + ",0x14)",
-                                        "SHFileOperationA(FO_DELETE," + CommonPrograms + m.allUsersSecond + ",0x14)"}));
+    EXPECT_EQ(CallsStarting({"SHFileOperationW("}),
+              (std::vector<std::string>{"SHFileOperationW(FO_DELETE," + MarkedFixedName(UserPrograms, "Morvalen") + ",0x14)",
+                                        "SHFileOperationW(FO_DELETE," + MarkedFixedName(UserPrograms, "Морвален") + ",0x14)",
+                                        "SHFileOperationW(FO_DELETE," + MarkedFixedName(CommonPrograms, m.allUsersFirst) + ",0x14)",
+                                        "SHFileOperationW(FO_DELETE," + MarkedFixedName(CommonPrograms, m.allUsersSecond) + ",0x14)"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, UninstallMenuOrderTest,
@@ -321,6 +328,24 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"FolderMissingEnglish", false, 0x0409,
                     "Can't find D:\\Apps\\Morvalen\\ folder\nof the Morvalen program.", "Morvalen"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+TEST_F(UninstallRunTest, RussianTextsKeepTheFolderInTheSystemsCodePage) {
+    // The folder is the system's text; only the sentences around it are converted from Windows-1251.
+    const std::string folder = "D:\\Apps\\Morvalen\\";
+    LayOutSystem();
+    LayOutInstallation(folder);
+    StartUninstaller(0x0419);
+    ASSERT_TRUE(BuildUninstallContext());
+    fake.desktop.answers = {IdNo};
+    EXPECT_FALSE(RunUninstall());
+    fake.files.RemoveTree(folder);
+    EXPECT_FALSE(RunUninstall());
+    ASSERT_EQ(fake.desktop.boxes.size(), 2u);
+    EXPECT_EQ(fake.desktop.boxes[0].markedCaption, "{1251:Подумайте лучше}");
+    EXPECT_NE(fake.desktop.boxes[0].markedText.find("всё из папки }" + folder + "{1251:.\n\n"), std::string::npos);
+    EXPECT_EQ(fake.desktop.boxes[1].markedText,
+              "{1251:Не удалось найти папку }" + folder + "{1251:\nудаляемой программы Morvalen}");
+}
 
 class UninstallTamperedEntryTest : public UninstallRunTest, public testing::WithParamInterface<const char*> {};
 

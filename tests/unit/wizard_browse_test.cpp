@@ -20,7 +20,7 @@ TEST_F(BrowseTest, ExistingFolderIsPreselectedAndThePickIsReturnedAsTheShellGive
     fake.files.AddDirectory("C:\\Apps\\Morvalen");
     forms.picker.answer = "C:\\Apps\\Morvalen";
     std::string folder = "C:\\Apps\\Morvalen\\";
-    EXPECT_TRUE(BrowseForFolder("Title", folder));
+    EXPECT_EQ(BrowseForFolder("Title", folder), FolderPick::Picked);
     ASSERT_EQ(forms.picker.requests.size(), 1u);
     EXPECT_EQ(forms.picker.requests[0].title, "Title");
     EXPECT_EQ(forms.picker.requests[0].preselected, "C:\\Apps\\Morvalen\\");
@@ -29,7 +29,7 @@ TEST_F(BrowseTest, ExistingFolderIsPreselectedAndThePickIsReturnedAsTheShellGive
 
 TEST_F(BrowseTest, MissingFolderOpensWithNothingSelectedAndIsEmptyEvenAfterCancel) {
     std::string folder = "C:\\Program Files\\Morvalen\\";
-    EXPECT_FALSE(BrowseForFolder("Title", folder));
+    EXPECT_EQ(BrowseForFolder("Title", folder), FolderPick::Cancelled);
     ASSERT_EQ(forms.picker.requests.size(), 1u);
     EXPECT_EQ(forms.picker.requests[0].preselected, "");
     EXPECT_EQ(folder, "");
@@ -38,16 +38,25 @@ TEST_F(BrowseTest, MissingFolderOpensWithNothingSelectedAndIsEmptyEvenAfterCance
 TEST_F(BrowseTest, CancelKeepsAnExistingFolder) {
     fake.files.AddDirectory("D:\\Games");
     std::string folder = "D:\\Games";
-    EXPECT_FALSE(BrowseForFolder("Title", folder));
+    EXPECT_EQ(BrowseForFolder("Title", folder), FolderPick::Cancelled);
     EXPECT_EQ(folder, "D:\\Games");
 }
 
 TEST_F(BrowseTest, MissingFolderCanStillBePickedAnew) {
     forms.picker.answer = "E:\\New";
     std::string folder = "Q:\\Gone";
-    EXPECT_TRUE(BrowseForFolder("Title", folder));
+    EXPECT_EQ(BrowseForFolder("Title", folder), FolderPick::Picked);
     EXPECT_EQ(forms.picker.requests[0].preselected, "");
     EXPECT_EQ(folder, "E:\\New");
+}
+
+TEST_F(BrowseTest, PickedFolderWithoutAnExactSystemPathIsNotTaken) {
+    fake.files.AddDirectory("D:\\Games");
+    forms.picker.answer = "D:\\????\\Morvalen";
+    forms.picker.answerExact = false;
+    std::string folder = "D:\\Games";
+    EXPECT_EQ(BrowseForFolder("Title", folder), FolderPick::NotNameable);
+    EXPECT_EQ(folder, "D:\\Games");
 }
 
 // ---- the main sequence

@@ -286,6 +286,37 @@ TEST_F(SetupFormTest, ServerOrShareNameWithAForbiddenCharacterIsRefusedBeforeAny
     }
 }
 
+// The field holds a character the system's code page lacks ("C:\\Café\\Morvalen" typed under
+// 1251): its text here is only the nearest ANSI one, which names another folder.
+TEST_F(SetupFormTest, FolderTheSystemsCodePageCannotNameIsRefusedBeforeAnyFolderIsMade) {
+    fake.files.AddDirectory("C:\\");
+    OpenSettingsPage();
+    form.PathLabeledEdit.textExact = false;
+    TryFolder("C:\\Cafe\\Morvalen");
+    EXPECT_EQ(WarningTexts(), std::vector<std::string>{CannotCreateWarning});
+    EXPECT_TRUE(fake.log.Starting("ForceDirectories").empty());
+    EXPECT_FALSE(fake.files.DirectoryExists("C:\\Cafe"));
+    EXPECT_FALSE(SettingsConfirmed);
+    // Corrected in the field, the folder is taken.
+    form.PathLabeledEdit.textExact = true;
+    TryFolder("C:\\Cafe\\Morvalen");
+    EXPECT_TRUE(SettingsConfirmed);
+}
+
+TEST_F(SetupFormTest, PickedFolderTheSystemsCodePageCannotNameIsRefusedAndTheFieldKept) {
+    fake.files.AddDirectory("C:\\");
+    OpenSettingsPage();
+    form.PathLabeledEdit.text = "C:\\Program Files\\Morvalen\\";
+    forms.picker.answer = "C:\\????\\Morvalen";
+    forms.picker.answerExact = false;
+    form.PathBitBtn.Click();
+    EXPECT_TRUE(form.Visible());
+    EXPECT_EQ(WarningTexts(), std::vector<std::string>{CannotCreateWarning});
+    EXPECT_EQ(form.PathLabeledEdit.text, "C:\\Program Files\\Morvalen\\");
+    EXPECT_TRUE(fake.log.Starting("ForceDirectories").empty());
+    EXPECT_FALSE(SettingsConfirmed);
+}
+
 // The longest file the setup writes is the folder + "uninstall.exe"; it must fit in 259 characters.
 TEST_F(SetupFormTest, LongestFolderWhoseFilesFitInAWindowsPathIsAccepted) {
     fake.files.AddDirectory("C:\\");
@@ -326,8 +357,10 @@ TEST_F(SetupFormTest, WarningsAreRussianAlsoWithTheEnglishInterface) {
     OpenSettingsPage();
     TryFolder("C:\\Trainer");
     ASSERT_EQ(fake.desktop.boxes.size(), 1u);
-    EXPECT_EQ(fake.desktop.boxes[0].function, "MessageBoxA");
+    EXPECT_EQ(fake.desktop.boxes[0].function, "MessageBoxW");
     EXPECT_EQ(fake.desktop.boxes[0].text, FolderWordWarning);
+    // The Russian sentence reads as Russian under the English caption on any system.
+    EXPECT_EQ(fake.desktop.boxes[0].markedText, "{1251:" + std::string(FolderWordWarning) + "}");
     EXPECT_EQ(fake.desktop.boxes[0].caption, "Morvalen");
     EXPECT_EQ(fake.desktop.boxes[0].flags, 0x42030u);
 }
@@ -336,7 +369,7 @@ TEST_F(SetupFormTest, RussianInterfaceWarnsWithARussianBox) {
     OpenSettingsPage();
     TryFolder("Q:\\Morvalen");
     ASSERT_EQ(fake.desktop.boxes.size(), 1u);
-    EXPECT_EQ(fake.desktop.boxes[0].function, "MessageBoxExA");
+    EXPECT_EQ(fake.desktop.boxes[0].function, "MessageBoxExW");
     EXPECT_EQ(fake.desktop.boxes[0].caption, "Морвален");
     EXPECT_EQ(fake.desktop.boxes[0].language, 0x0019);
 }

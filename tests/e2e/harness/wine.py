@@ -12,11 +12,15 @@ from .paths import REPO_ROOT, host_to_windows, windows_to_host
 WINE32_LOADER = "/usr/lib/wine/wine"
 WINE64_LOADER = "/usr/lib/wine/wine64"
 
-# Locale name -> what Wine makes of LC_ALL (user LCID, ANSI code page).
+# Locale name -> (host locale that LC_ALL names, user LCID, ANSI code page) as Wine makes them.
 LOCALES = {
     "ru": ("ru_RU.UTF-8", 0x0419, 1251),
     "en": ("en_US.UTF-8", 0x0409, 1252),
+    # A Russian user on a system whose code page for non-Unicode programs is 1252: with LC_ALL
+    # unset, LC_CTYPE gives the system's code pages and LC_MESSAGES the user locale.
+    "mixed": ("en_US.UTF-8", 0x0419, 1252),
 }
+MIXED_LOCALE_VARIABLES = {"LC_CTYPE": "en_US.UTF-8", "LC_MESSAGES": "ru_RU.UTF-8"}
 
 # Prefix architectures: a 64-bit Windows (WoW64 runs the 32-bit programs), or a 32-bit Windows
 # with one registry view and one Program Files (needs a host that runs 32-bit code).
@@ -90,7 +94,11 @@ class WineHost:
         env.update(
             WINEPREFIX=str(prefix), WINEARCH=arch, WINEDEBUG="-all",
             WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d", DISPLAY=self.display,
-            HOME=str(self.home), LOCPATH=str(self.locales), LC_ALL=LOCALES[locale][0])
+            HOME=str(self.home), LOCPATH=str(self.locales))
+        if locale == "mixed":
+            env.update(MIXED_LOCALE_VARIABLES)
+        else:
+            env.update(LC_ALL=LOCALES[locale][0])
         return env
 
 
@@ -261,6 +269,20 @@ class Prefix:
     def run(self, program, *args, timeout: float = 60.0) -> int:
         """Runs `program` to its end and returns its exit code."""
         return self.start(program, *args, timeout=timeout).wait()
+
+    def switch_locale(self, locale: str):
+        """The same prefix in another locale, as after the user changed the system's settings and
+        restarted: the prefix's wineserver ends (it fixes the locale when it starts), and the
+        next program starts it anew. A running uidriver must be stopped first."""
+        if locale not in LOCALES:
+            raise ValueError(f"locale is one of {sorted(LOCALES)}, not {locale!r}")
+        for process in self.processes:
+            process.kill()
+        kill_wineserver(self.env)
+        subprocess.run(["wineserver", "-w"], env=self.env, capture_output=True, timeout=60)
+        self.locale = locale
+        self.lcid, self.ansi_code_page = LOCALES[locale][1:]
+        self.env = self.host.environment(self.path, locale, self.arch)
 
     def shutdown(self):
         """Kills what still runs and the prefix's wineserver."""

@@ -54,9 +54,9 @@ public:
 // right after SetProgressMax has waited for the window) noted.
 class TimedProgressWindows : public platform::win32::Win32ProgressWindowSystem {
 public:
-    bool SetWindowTextA(platform::WindowHandle window, const std::string& text) override {
+    bool SetWindowTextW(platform::WindowHandle window, const platform::Text& text) override {
         if (firstText == 0 && !text.empty()) firstText = Seconds();
-        return Win32ProgressWindowSystem::SetWindowTextA(window, text);
+        return Win32ProgressWindowSystem::SetWindowTextW(window, text);
     }
     double firstText = 0;
 };
@@ -184,7 +184,7 @@ int Dispatch(int argc, char** argv) {
         std::snprintf(report, sizeof report, "finished: %s; seconds: %.3f", installed ? "true" : "false",
                       Seconds() - start);
         // A point for the driver to look at the finished window before the process ends.
-        platform::Use<platform::Desktop>().MessageBoxA(0, report, "install probe", 0);
+        platform::Use<platform::Desktop>().MessageBoxW(0, report, "install probe", 0);
         return installed ? 0 : 1;
     }
     if (mode == "file" && argc == 5) {

@@ -1,0 +1,91 @@
+// Characters, not bytes: the path helpers and the installation folder rule on a double-byte
+// code page, where the second byte of a character can be 0x5C "\" or 0x7C "|", and on UTF-8.
+#include <gtest/gtest.h>
+
+#include "common/install_folder_rule.h"
+#include "common/path_helpers.h"
+#include "setup/wizard/target_folder.h"
+#include "tests/unit/test_support.h"
+
+namespace {
+
+// "ソ" is 83 5C and "ポ" 83 7C in code page 932; "Морвален" in UTF-8 for 65001.
+const std::string So = "\x83\x5C";
+const std::string Po = "\x83\x7C";
+const std::string Utf8Name = "\xD0\x9C\xD0\xBE\xD1\x80\xD0\xB2\xD0\xB0\xD0\xBB\xD0\xB5\xD0\xBD";
+
+class DoubleByteCodePage : public PlatformTest {
+protected:
+    DoubleByteCodePage() { fake.system.ansiCodePage = 932; }
+};
+
+TEST_F(DoubleByteCodePage, ALastCharacterWhoseSecondByteIsABackslashGetsItsBackslash) {
+    std::string folder = "C:\\Morvalen\\" + So;
+    AppendBackslash(folder);
+    EXPECT_EQ(folder, "C:\\Morvalen\\" + So + "\\");
+    AppendBackslash(folder);
+    EXPECT_EQ(folder, "C:\\Morvalen\\" + So + "\\");
+}
+
+TEST_F(DoubleByteCodePage, OnlyARealFinalBackslashIsRemoved) {
+    EXPECT_EQ(WithoutTrailingBackslash("C:\\Morvalen\\" + So), "C:\\Morvalen\\" + So);
+    EXPECT_EQ(WithoutTrailingBackslash("C:\\Morvalen\\" + So + "\\"), "C:\\Morvalen\\" + So);
+    EXPECT_EQ(Marked(TextWithoutTrailingBackslash(platform::Text("C:\\Morvalen\\" + So))), "C:\\Morvalen\\" + So);
+}
+
+TEST_F(DoubleByteCodePage, TheUninstallStringsFolderEndsAtARealBackslash) {
+    EXPECT_EQ(FolderOfUninstallString("C:\\Morvalen\\" + So + "\\uninstall.exe"), "C:\\Morvalen\\" + So + "\\");
+    // The last character is "ソ": its second byte is no backslash to stop at.
+    EXPECT_EQ(FolderOfUninstallString("C:\\Morvalen\\" + So), "C:\\Morvalen\\");
+}
+
+TEST_F(DoubleByteCodePage, StepsEndAtSeparatorsNotAtSecondBytes) {
+    const std::string path = "C:\\" + So + "Morvalen\\x";
+    EXPECT_EQ(PathStepEnd(path, 3), 3 + So.size() + 8);
+    EXPECT_EQ(PathRootLength("\\\\server" + So + "\\share\\Morvalen\\"), 17u);
+}
+
+TEST_F(DoubleByteCodePage, ASecondByteIsNoForbiddenCharacter) {
+    EXPECT_FALSE(HasCharacterNamesCannotHold("Morvalen " + Po));
+    EXPECT_TRUE(HasCharacterNamesCannotHold("Morvalen |"));
+    EXPECT_TRUE(IsRemovableInstallFolder("C:\\Morvalen\\" + Po + "\\", "Morvalen"));
+    EXPECT_TRUE(IsRemovableInstallFolder("C:\\Morvalen\\" + So + "\\", "Morvalen"));
+}
+
+TEST_F(DoubleByteCodePage, TheProductWordStartsAtACharacter) {
+    // 83 4D is one character: the "M" after the lead byte is not the word's first letter, nor
+    // is it folded to "m".
+    EXPECT_FALSE(ContainsAsciiWord("C:\\\x83Morvalen\\", "Morvalen"));
+    EXPECT_FALSE(IsRemovableInstallFolder("C:\\\x83Morvalen\\", "Morvalen"));
+    EXPECT_EQ(AsciiLowerCase("\x83MOrvalen"), "\x83Morvalen");
+    EXPECT_TRUE(ContainsAsciiWord("C:\\" + So + "MORVALEN\\", "Morvalen"));
+}
+
+TEST_F(DoubleByteCodePage, TheSettingsPageTakesAFolderEndingInSo) {
+    fake.files.AddDirectory("C:\\");
+    const std::string folder = "C:\\Morvalen\\" + So + "\\";
+    EXPECT_TRUE(EnsureTargetFolder(folder, "Morvalen"));
+    EXPECT_TRUE(fake.files.DirectoryExists(folder));
+}
+
+TEST_F(PlatformTest, SingleByteCodePagesReadEveryByteAsACharacter) {
+    // In Windows-1251 83 is "ѓ" and 5C a backslash of its own.
+    std::string folder = "C:\\Morvalen\\" + So;
+    AppendBackslash(folder);
+    EXPECT_EQ(folder, "C:\\Morvalen\\" + So);
+    EXPECT_EQ(WithoutTrailingBackslash(folder), "C:\\Morvalen\\\x83");
+}
+
+TEST_F(PlatformTest, Utf8NeedsNoLeadBytes) {
+    // 65001: every byte of a character after its first is above 7F, so no byte of one is a
+    // backslash or a forbidden character, and the system reports no lead bytes for it.
+    fake.system.ansiCodePage = 65001;
+    for (int byte = 0; byte < 256; ++byte) EXPECT_FALSE(fake.system.IsLeadByte(static_cast<unsigned char>(byte)));
+    std::string folder = "C:\\" + Utf8Name + "\\Morvalen";
+    AppendBackslash(folder);
+    EXPECT_EQ(folder, "C:\\" + Utf8Name + "\\Morvalen\\");
+    EXPECT_TRUE(IsRemovableInstallFolder(folder, "Morvalen"));
+    EXPECT_EQ(FolderOfUninstallString(folder + "uninstall.exe"), folder);
+}
+
+}  // namespace
