@@ -98,11 +98,6 @@ std::optional<std::string> MakeCleanupFolder(const std::string& parent) {
     return std::nullopt;
 }
 
-std::string FolderName(const std::string& folder) {
-    const std::string path = WithoutTrailingBackslash(folder);
-    return path.substr(path.find_last_of('\\') + 1);
-}
-
 }  // namespace
 
 std::string ToOemText(const std::string& text) {
@@ -116,18 +111,18 @@ std::string CleanupDelayLine(const std::string& systemFolder) {
 }
 
 CleanupScriptText CleanupScriptFor(const std::string& installFolder, const std::vector<std::string>& fileNames,
-                                   const std::string& systemFolder, const std::string& scriptFolderName) {
+                                   const std::string& systemFolder, const std::string& scriptFolder) {
     ScriptWriter script;
     script.AddLine("@echo off");
     script.AddLine(CleanupDelayLine(systemFolder));
     for (const std::string& name : fileNames) script.AddPathLine("del ", installFolder + name);
     script.AddLine(CleanupDelayLine(systemFolder));
     script.AddPathLine("rd ", WithoutTrailingBackslash(installFolder));
-    // The interpreter holds the script open until it ends, so its folder is removed by a
-    // second one, started from the parent folder, after a pause.
-    script.AddLine(std::string("del ") + CleanupScriptName + " & cd .. & start \"\" /b " + systemFolder +
-                   "\\cmd.exe /d /c \"" + systemFolder + "\\ping.exe 127.0.0.1 -n 2 > nul & rd /s /q " +
-                   scriptFolderName + "\"");
+    // The interpreter may hold the script open until it ends, so the script's folder is
+    // removed by a second one after a pause.
+    const std::string folder = WithoutTrailingBackslash(scriptFolder);
+    script.AddLine("del \"" + folder + "\\" + CleanupScriptName + "\" & start \"\" /b " + systemFolder +
+                   "\\cmd.exe /d /c \"" + systemFolder + "\\ping.exe 127.0.0.1 -n 2 > nul & rd /s /q " + folder + "\"");
     return std::move(script).Result();
 }
 
@@ -136,13 +131,13 @@ std::optional<CleanupScript> WriteCleanupScript() {
     platform::FileSystem& files = platform::Use<platform::FileSystem>();
     platform::System& system = platform::Use<platform::System>();
     const std::string systemFolder = system.SystemFolder();
-    if (c.TempFolder.empty() || !IsPlainFolder(systemFolder)) return std::nullopt;
+    if (!IsPlainFolder(c.TempFolder) || !IsPlainFolder(systemFolder)) return std::nullopt;
     const std::optional<std::string> folder = MakeCleanupFolder(c.TempFolder);
     if (!folder) return std::nullopt;
     std::vector<std::string> names;
     for (const platform::FoundFile& found : files.FindFiles(c.InstallFolder + "*.*", ListedAttributes))
         if (!found.IsDirectory()) names.push_back(found.name);  // a subfolder and what it holds stay
-    const CleanupScriptText script = CleanupScriptFor(c.InstallFolder, names, systemFolder, FolderName(*folder));
+    const CleanupScriptText script = CleanupScriptFor(c.InstallFolder, names, systemFolder, *folder);
     bool ready = true;
     for (const auto& [name, path] : script.variables) ready = ready && system.SetEnvironmentVariable(name, path);
     std::string text;
@@ -159,7 +154,10 @@ void StartCleanupScript(const CleanupScript& script) {
     // expansion and file associations that a user may set do not apply.
     const std::string interpreter = script.systemFolder + "\\cmd.exe";
     const std::string commandLine = "\"" + interpreter + "\" /d /e:on /v:off /c \"\"" + script.file + "\"\"";
-    if (platform::Use<platform::System>().StartProcess(interpreter, commandLine, script.folder, platform::SwHide))
+    // Not in the script's own folder: the console may keep its working folder until every
+    // process on it has ended, the one that removes that folder included.
+    if (platform::Use<platform::System>().StartProcess(interpreter, commandLine, script.systemFolder,
+                                                       platform::SwHide))
         return;
     platform::FileSystem& files = platform::Use<platform::FileSystem>();
     files.DeleteFile(script.file);

@@ -21,13 +21,13 @@ struct CleanupScriptText {
     std::vector<std::pair<std::string, std::string>> variables;
 };
 
-// The script for these file names of the install folder (which ends with a backslash), run from
-// its own folder `scriptFolderName` in the Temp folder, with programs from `systemFolder`.
+// The script for these file names of the install folder (which ends with a backslash), lying in
+// `scriptFolder` (a plain path, with its backslash), with programs from `systemFolder`.
 // A path is written in the OEM code page, in which the command interpreter reads the script,
 // every % doubled; a path that the OEM code page cannot carry exactly is named by a variable
 // instead. A path holding a character no file name can hold gets no line.
 CleanupScriptText CleanupScriptFor(const std::string& installFolder, const std::vector<std::string>& fileNames,
-                                   const std::string& systemFolder, const std::string& scriptFolderName);
+                                   const std::string& systemFolder, const std::string& scriptFolder);
 
 struct CleanupScript {
     std::string folder;  // made for this run, ends with a backslash
@@ -40,6 +40,6 @@ struct CleanupScript {
 // is then left in place.
 std::optional<CleanupScript> WriteCleanupScript();
 
-// Starts the command interpreter on the script, hidden, in the script's folder. When it cannot
+// Starts the command interpreter on the script, hidden, in the system folder. When it cannot
 // be started, the script and its folder are removed at once.
 void StartCleanupScript(const CleanupScript& script);

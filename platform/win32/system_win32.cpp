@@ -83,7 +83,7 @@ bool Win32System::StartProcess(const std::string& application, const std::string
     PROCESS_INFORMATION started{};
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
-    if (!::CreateProcessA(application.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
+    if (!::CreateProcessA(application.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
                           directory.c_str(), &startup, &started))
         return false;
     unique_handle process(started.hProcess);

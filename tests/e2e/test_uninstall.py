@@ -19,7 +19,10 @@ MAKER_KEY = "Software\\Q's"
 DEFAULT_MAKER_KEY = ".DEFAULT\\Software\\Q's"
 DEFAULT_FOLDER = "C:\\Program Files\\Morvalen\\"
 SCRIPT_NAME = "q's_unin.cmd"
-DELAY_LINE = "ping 127.0.0.1 -n 3 > nul || ping ::1 -n 3 > nul"
+SYSTEM_FOLDER = "C:\\windows\\system32"
+SYSTEM_TEMP = "C:\\windows\\temp\\"
+PING = SYSTEM_FOLDER + "\\ping.exe"
+DELAY_LINE = f"{PING} 127.0.0.1 -n 3 > nul || {PING} ::1 -n 3 > nul"
 NAMES = ("Morvalen", "Морвален")  # the English and the Russian display name, as Windows-1251 bytes
 DISPLAY_NAME = {"en": "Morvalen", "ru": "Морвален"}
 OEM_CODE_PAGE = {"en": "cp437", "ru": "cp866"}
@@ -195,19 +198,33 @@ def areas_snapshot(snapshot):
     return lambda: snapshot(areas=AREAS)
 
 
-def script_path(prefix, machine):
-    return prefix.host_path(machine.temp + SCRIPT_NAME)
+def script_folders(prefix):
+    """The clean-up's own folders in the system's Temp folder (host paths)."""
+    return sorted(prefix.host_path(SYSTEM_TEMP).glob("mv-*"))
 
 
-def expected_script(folder, file_names):
+def script_path(prefix, machine=None):
+    """The clean-up's own folder, which holds the script; a path that does not exist when there is none."""
+    folders = script_folders(prefix)
+    assert len(folders) <= 1, folders
+    return folders[0] if folders else prefix.host_path(SYSTEM_TEMP) / "mv-none"
+
+
+def last_line(script_folder_name):
+    folder = "C:\\windows\\Temp\\" + script_folder_name  # as the uninstaller spells it
+    return (f'del "{folder}\\{SCRIPT_NAME}" & start "" /b {SYSTEM_FOLDER}\\cmd.exe /d /c '
+            f'"{PING} 127.0.0.1 -n 2 > nul & rd /s /q {folder}"')
+
+
+def expected_script(folder, file_names, script_folder_name):
     """The script's lines as text (read_script decodes them from the OEM code page)."""
     return (["@echo off", DELAY_LINE] + [f'del "{folder + name}"'.replace("%", "%%") for name in file_names]
-            + [DELAY_LINE, f'rd "{folder[:-1]}"'.replace("%", "%%"), "del " + SCRIPT_NAME])
+            + [DELAY_LINE, f'rd "{folder[:-1]}"'.replace("%", "%%"), last_line(script_folder_name)])
 
 
 def read_script(prefix, machine):
     """The script's lines, decoded from the OEM code page, and whether every line ends with CR LF."""
-    data = script_path(prefix, machine).read_bytes()
+    data = (script_path(prefix) / SCRIPT_NAME).read_bytes()
     return data.decode(OEM_CODE_PAGE[prefix.locale]).split("\r\n")[:-1], data.endswith(b"\r\n") and \
         data.count(b"\n") == data.count(b"\r\n")
 
@@ -215,7 +232,7 @@ def read_script(prefix, machine):
 def check_script(prefix, machine, folder, file_names):
     lines, crlf = read_script(prefix, machine)
     assert crlf, "every line ends with CR LF"
-    expected = expected_script(folder, file_names)
+    expected = expected_script(folder, file_names, script_path(prefix).name)
     # The del lines come in the file system's order.
     assert lines[:2] == expected[:2] and lines[-3:] == expected[-3:]
     assert sorted(lines[2:-3]) == sorted(expected[2:-3])
@@ -366,7 +383,7 @@ def test_cyrillic_folder_is_written_in_the_oem_code_page(wine_prefix, driver, wi
     assert confirmation["text"] == CONFIRMATION["ru"][1].format(folder=folder)
     driver.press(confirmation, IDYES)
     final = run.next_box(confirmation)
-    raw = script_path(wine_prefix, machine).read_bytes()
+    raw = (script_path(wine_prefix) / SCRIPT_NAME).read_bytes()
     assert 'rd "C:\\Программы\\Морвален Morvalen"'.encode("cp866") in raw
     assert "Данные".encode("cp1251") not in raw
     check_script(wine_prefix, machine, folder, list(installation.files) + ["Данные.txt"])

@@ -13,8 +13,9 @@ namespace {
 const std::string Ping = "C:\\Windows\\system32\\ping.exe";
 const std::string Delay = Ping + " 127.0.0.1 -n 3 > nul || " + Ping + " ::1 -n 3 > nul";
 const std::string ScriptFolderName = "mv-0001020304050607";
-const std::string LastLine = "del q's_unin.cmd & cd .. & start \"\" /b C:\\Windows\\system32\\cmd.exe /d /c \"" +
-                             Ping + " 127.0.0.1 -n 2 > nul & rd /s /q " + ScriptFolderName + "\"";
+const std::string ScriptFolderPath = "C:\\Windows\\Temp\\" + ScriptFolderName;
+const std::string LastLine = "del \"" + ScriptFolderPath + "\\q's_unin.cmd\" & start \"\" /b C:\\Windows\\system32\\cmd.exe /d /c \"" +
+                             Ping + " 127.0.0.1 -n 2 > nul & rd /s /q " + ScriptFolderPath + "\"";
 const std::string Security = "D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)";
 
 class CleanupScriptTest : public UninstallTest {
@@ -38,7 +39,7 @@ protected:
     // Runs what the uninstaller starts as Windows would.
     void RunStartedScript(platform::fake::FakeCommandInterpreter& interpreter) {
         fake.system.onStart = [&](const std::string&, const std::string&, const std::string& directory) {
-            interpreter.RunScript(directory + "q's_unin.cmd", directory);
+            interpreter.RunScript(ScriptFolder + "q's_unin.cmd", directory);
         };
     }
 };
@@ -119,7 +120,7 @@ TEST_F(CleanupScriptTest, PathsTheOemCodePageLacksAreNamedThroughTheEnvironment)
                                             "SetEnvironmentVariable(MorvalenPath3," + WithoutBackslash(folder) + ")"}));
         // Run as Windows runs it, the script removes the folder, then itself and its own folder.
         platform::fake::FakeCommandInterpreter interpreter(fake.files, fake.system, oemText);
-        interpreter.RunScript(ScriptFolder + "q's_unin.cmd", ScriptFolder);
+        interpreter.RunScript(ScriptFolder + "q's_unin.cmd", SystemFolder);
         EXPECT_FALSE(fake.files.DirectoryExists(folder));
         EXPECT_TRUE(ScriptFolders().empty());
         EXPECT_TRUE(interpreter.failures.empty()) << interpreter.failures.front();
@@ -137,7 +138,7 @@ TEST_F(CleanupScriptTest, PercentSignsAreDoubledSoThatNothingIsExpanded) {
 
 TEST_F(CleanupScriptTest, CharactersLiteralBetweenQuotesAreKept) {
     const std::string folder = "C:\\Program Files\\Morvalen & (old) ^ !x!\\";
-    const CleanupScriptText script = CleanupScriptFor(folder, {"a&b^c(d)e!f.txt"}, SystemFolder, ScriptFolderName);
+    const CleanupScriptText script = CleanupScriptFor(folder, {"a&b^c(d)e!f.txt"}, SystemFolder, ScriptFolder);
     const std::vector<std::string> expected{"@echo off", Delay, "del \"" + folder + "a&b^c(d)e!f.txt\"", Delay,
                                             "rd \"C:\\Program Files\\Morvalen & (old) ^ !x!\"", LastLine};
     EXPECT_EQ(script.lines, expected);
@@ -173,7 +174,7 @@ TEST_F(CleanupScriptTest, WindowsPlainDelLeavesHiddenSystemAndReadOnlyFilesAndSo
     const std::optional<CleanupScript> script = WriteCleanupScript();
     ASSERT_TRUE(script);
     platform::fake::FakeCommandInterpreter interpreter(fake.files, fake.system, oemText);
-    interpreter.RunScript(script->file, script->folder);
+    interpreter.RunScript(script->file, script->systemFolder);
     for (const char* gone : {"uninstall.exe", "Morvalen.exe", "~replacing.tmp"})
         EXPECT_FALSE(fake.files.FileExists(Folder + gone)) << gone;
     for (const char* kept : {"hidden.dat", "system.dat", "readonly.dat"})
@@ -198,7 +199,7 @@ TEST_F(CleanupScriptTest, EveryProgramIsNamedByItsFullPathInTheSystemFolder) {
     EXPECT_EQ(interpreter.programs,
               (std::vector<std::string>{Ping + " 127.0.0.1 -n 3", Ping + " 127.0.0.1 -n 3",
                                         SystemFolder + "\\cmd.exe /d /c \"" + Ping + " 127.0.0.1 -n 2 > nul & rd /s /q " +
-                                            ScriptFolderName + "\"",
+                                            ScriptFolderPath + "\"",
                                         Ping + " 127.0.0.1 -n 2"}));
     EXPECT_FALSE(fake.files.DirectoryExists(Folder));
     EXPECT_TRUE(ScriptFolders().empty());
@@ -248,13 +249,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CleanupScriptTest, LineWhosePathNoFileNameCanHoldIsLeftOut) {
     // "?" would be a wildcard, '"' would end the quotes: such a file is left in place instead.
     const CleanupScriptText script =
-        CleanupScriptFor(Folder, {"a?b.txt", "c\"d.txt", "ok.txt"}, SystemFolder, ScriptFolderName);
+        CleanupScriptFor(Folder, {"a?b.txt", "c\"d.txt", "ok.txt"}, SystemFolder, ScriptFolder);
     const std::vector<std::string> expected{"@echo off", Delay, "del \"" + Folder + "ok.txt\"", Delay,
                                             "rd \"C:\\Program Files\\Morvalen\"", LastLine};
     EXPECT_EQ(script.lines, expected);
 
     const CleanupScriptText foreignFolder =
-        CleanupScriptFor("C:\\Morvalen ?\\", {"uninstall.exe"}, SystemFolder, ScriptFolderName);
+        CleanupScriptFor("C:\\Morvalen ?\\", {"uninstall.exe"}, SystemFolder, ScriptFolder);
     const std::vector<std::string> fixedOnly{"@echo off", Delay, Delay, LastLine};
     EXPECT_EQ(foreignFolder.lines, fixedOnly);
     EXPECT_TRUE(foreignFolder.variables.empty());
@@ -264,7 +265,7 @@ TEST_F(CleanupScriptTest, LookAlikeInTheOemCodePageGoesThroughTheEnvironment) {
     // Ukrainian "і" is not in code page 866: CharToOemA writes Latin "i", and "del" would then
     // delete "info.txt" where "іnfo.txt" was meant. "Ї" and "є" are in 866 and are written so.
     const CleanupScriptText script =
-        CleanupScriptFor(Folder, {"іnfo.txt", "info.txt", "Їжак є.txt"}, SystemFolder, ScriptFolderName);
+        CleanupScriptFor(Folder, {"іnfo.txt", "info.txt", "Їжак є.txt"}, SystemFolder, ScriptFolder);
     const std::vector<std::string> expected{"@echo off",
                                             Delay,
                                             "del \"%MorvalenPath1%\"",

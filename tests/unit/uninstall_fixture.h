@@ -88,7 +88,7 @@ protected:
     static inline const std::string ScriptFolder = Temp + "mv-0001020304050607\\";
     static std::string ScriptStartCall() {
         return "StartProcess(" + SystemFolder + "\\cmd.exe|\"" + SystemFolder + "\\cmd.exe\" /d /e:on /v:off /c \"\"" +
-               ScriptFolder + "q's_unin.cmd\"\"|" + ScriptFolder + "|0)";
+               ScriptFolder + "q's_unin.cmd\"\"|" + SystemFolder + "|0)";
     }
 
     // The folders made in the system's Temp folder, as written.
