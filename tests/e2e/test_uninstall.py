@@ -429,28 +429,34 @@ def test_missing_folder_gets_the_not_found_message(wine_prefix, driver, windows_
     assert not registry and not files, f"{registry}\n{files}"
 
 
+# A deployment tool running the uninstaller as SYSTEM gives it the system's Temp folder.
+@pytest.mark.parametrize("temp", ["C:\\No such temp", "C:\\windows\\temp"], ids=["missing", "system-temp"])
 @pytest.mark.wine_locale("en")
-def test_temp_naming_a_missing_folder_starts_no_script(wine_prefix, driver, windows_build, machine,
-                                                       start_uninstaller, areas_snapshot):
-    installation = lay_out_installation(wine_prefix, driver, windows_build, machine)
+def test_temp_variable_does_not_matter(wine_prefix, driver, windows_build, machine, start_uninstaller,
+                                       areas_snapshot, temp):
+    lay_out_installation(wine_prefix, driver, windows_build, machine)
     before = areas_snapshot()
     # Wine builds a new process's environment from this key.
-    driver.reg_write("HKCU", "Environment", "TEMP", "C:\\No such temp")
-    driver.reg_write("HKCU", "Environment", "TMP", "C:\\No such temp")
+    driver.reg_write("HKCU", "Environment", "TEMP", temp)
+    driver.reg_write("HKCU", "Environment", "TMP", temp)
     run = start_uninstaller(DEFAULT_FOLDER + "uninstall.exe")
     confirmation = run.first_box()
     driver.press(confirmation, IDYES)
     final = run.next_box(confirmation)
     assert final["text"] == FINAL_MESSAGE["en"][1]
+    assert script_path(wine_prefix).parent == wine_prefix.host_path(SYSTEM_TEMP)
     driver.press(final, IDOK)
     assert run.exit_code() == 0
-    time.sleep(6)  # longer than the script's two delays
+    wait_gone(wine_prefix.host_path(DEFAULT_FOLDER))
+    wait_until(lambda: not script_folders(wine_prefix), timeout=30, interval=0.2, what="the script's folder to go")
     assert driver.reg_values("HKLM", UNINSTALL_KEY) is None
-    for name, data in installation.files.items():
-        assert wine_prefix.host_path(DEFAULT_FOLDER + name).read_bytes() == data, name
     assert not wine_prefix.host_path("C:\\No such temp").exists()
-    _, files = before.changes()
-    assert not [path for path in files.added if path.endswith(SCRIPT_NAME)], str(files)
+    registry, files = before.changes()
+    product_files = ([relative(wine_prefix, p) for p in machine.shortcut_files()] +
+                     [relative(wine_prefix, m) for m in machine.menu_folders()])
+    for item in product_files + [relative(wine_prefix, DEFAULT_FOLDER)]:
+        assert item in files.removed, f"{item} is still there"
+    assert not files.added, str(files)
 
 
 @pytest.mark.parametrize("wine_locale", ["ru", "en"], indirect=True)
