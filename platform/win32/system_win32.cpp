@@ -83,6 +83,7 @@ bool Win32System::StartProcess(const std::string& application, const std::string
     PROCESS_INFORMATION started{};
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
+    // A console program gets a console without a window, which the programs it starts share.
     if (!::CreateProcessA(application.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
                           directory.c_str(), &startup, &started))
         return false;
