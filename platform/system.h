@@ -1,5 +1,6 @@
 #pragma once
 // Queries about the machine, the user and the clock.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,6 +37,18 @@ public:
     virtual std::uint16_t ProcessorArchitecture() = 0;  // GetSystemInfo
     virtual bool IsUserAnAdmin() = 0;
     virtual std::optional<std::string> GetEnvironmentVariable(const std::string& name) = 0;
+    // Sets a variable of this process's environment, which the processes it starts inherit.
+    virtual bool SetEnvironmentVariable(const std::string& name, const std::string& value) = 0;
+    // GetSystemDirectoryA and GetSystemWindowsDirectoryA (the machine's own, also under a
+    // terminal server), each without a final backslash; empty when the call fails.
+    virtual std::string SystemFolder() = 0;
+    virtual std::string WindowsFolder() = 0;
+    // Bytes from the system's cryptographic random source; false when it fails.
+    virtual bool RandomBytes(void* buffer, std::size_t size) = 0;
+    // Starts `application` (a full path) with this whole command line, in `directory`, with its
+    // window shown as `showCommand`; no handles inherited, no file association consulted.
+    virtual bool StartProcess(const std::string& application, const std::string& commandLine,
+                              const std::string& directory, int showCommand) = 0;
     virtual void Sleep(std::uint32_t milliseconds) = 0;
     virtual LocalDate Today() = 0;
     // A paging-file mapping of `size` bytes; the error is GetLastError right after the call.

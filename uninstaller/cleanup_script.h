@@ -1,28 +1,45 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern const char* const CleanupScriptName;
-extern const char* const CleanupDelayLine;
+// Administrators and SYSTEM only, passed on to everything made inside; nothing inherited.
+extern const char* const CleanupFolderSecurity;
 
 // The text converted from the ANSI to the OEM code page (CharToOemA); "" stays "".
 std::string ToOemText(const std::string& text);
 
-// A path as a batch line must quote it: in the OEM code page, every % doubled so that
-// the command interpreter does not expand it. Empty when the converted path does not
-// convert back to the same text (a look-alike or a substitute for a character the OEM
-// code page lacks) or holds a character that no file name can, so that no line can
-// name another file or break out of its quotes.
-std::optional<std::string> ScriptPathText(const std::string& ansiPath);
+// The delay line, with ping named by its full path in the system folder.
+std::string CleanupDelayLine(const std::string& systemFolder);
 
-// The script's lines for these file names of the folder (which ends with a backslash).
-std::vector<std::string> CleanupScriptLines(const std::string& installFolder, const std::vector<std::string>& fileNames);
+// What the script is made of: its lines, and the environment variables (name, path) through
+// which it names the paths that its own text cannot carry.
+struct CleanupScriptText {
+    std::vector<std::string> lines;
+    std::vector<std::pair<std::string, std::string>> variables;
+};
 
-// Writes TempFolder + CleanupScriptName from UninstallContext. False, with nothing
-// written, when the Temp folder is unset or missing or the file cannot be written:
-// the script must then not be started, or an older file of that name would run.
-bool WriteCleanupScript();
+// The script for these file names of the install folder (which ends with a backslash), lying in
+// `scriptFolder` (a plain path, with its backslash), with programs from `systemFolder`.
+// A path is written in the OEM code page, in which the command interpreter reads the script,
+// every % doubled; a path that the OEM code page cannot carry exactly is named by a variable
+// instead. A path holding a character no file name can hold gets no line.
+CleanupScriptText CleanupScriptFor(const std::string& installFolder, const std::vector<std::string>& fileNames,
+                                   const std::string& systemFolder, const std::string& scriptFolder);
 
-// Starts the written script hidden, with the Temp folder as its current directory.
-void StartCleanupScript();
+struct CleanupScript {
+    std::string folder;  // made for this run, ends with a backslash
+    std::string file;
+    std::string systemFolder;
+};
+
+// Makes a folder of its own in the Temp folder and writes the script there, new, from
+// UninstallContext. Empty, with nothing left behind, when that cannot be done: the folder
+// is then left in place.
+std::optional<CleanupScript> WriteCleanupScript();
+
+// Starts the command interpreter on the script, hidden, in the system folder. When it cannot
+// be started, the script and its folder are removed at once.
+void StartCleanupScript(const CleanupScript& script);

@@ -38,8 +38,10 @@ void ReadSystemFolders(UninstallContextBlock& c) {
     ReadFolders(RootKey::LocalMachine, CommonSettingsBlock::CurrentVersionKey,
                 {{"ProgramFilesDir", &c.ProgramFilesFolder}});
     c.UninstallAllowed = !c.ProgramFilesFolder.empty();
-    c.TempFolder = platform::Use<platform::System>().GetEnvironmentVariable("Temp").value_or("");
-    AppendBackslash(c.TempFolder);
+    // The system's Temp folder, not the user's: there no other user, nor the user's own
+    // unelevated programs, may rename or replace a folder that the uninstaller makes.
+    const std::string windowsFolder = platform::Use<platform::System>().WindowsFolder();
+    c.TempFolder = windowsFolder.empty() ? std::string() : windowsFolder + "\\Temp\\";
     FolderValues machineFolders{{"Common Desktop", &c.CommonDesktopFolder}};
     if (IsNtPlatform()) machineFolders.emplace_back("Common Programs", &c.MenuRootFolder);
     ReadFolders(RootKey::LocalMachine, ShellFoldersKey, machineFolders);

@@ -8,7 +8,7 @@
 struct UninstallContextBlock {
     std::string ProgramFilesFolder;
     bool UninstallAllowed = false;  // only a user with full access to the machine's key reads ProgramFilesDir
-    std::string TempFolder;
+    std::string TempFolder;  // the system's, where the clean-up script gets a folder of its own
     std::string CommonDesktopFolder;
     std::string MenuRootFolder;
     std::string UserProgramsFolder;

@@ -45,13 +45,13 @@ bool RunUninstall() {
         RemoveRegistryEntries();
         DeleteShortcutFiles();
         RemoveMenuFolders();
-        const bool scriptWritten = WriteCleanupScript();
+        const std::optional<CleanupScript> script = WriteCleanupScript();
         ShowInformationMessage(
             "The program is now removed from your system.\r\n\r\n"
             "If you created any shortcuts for launching the program,\r\nyou may need to remove them manually.",
             "Программа удалена из системы.\r\n\r\n"
             "Если Вы сами создавали ярлыки для запуска программы,\r\nих придётся удалить вручную.");
-        if (scriptWritten) StartCleanupScript();
+        if (script) StartCleanupScript(*script);
         return true;
     } catch (const platform::RegistryError&) {
         ShowNoRightMessage();

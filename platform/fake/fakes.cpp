@@ -12,6 +12,35 @@ std::optional<std::string> FakeSystem::GetEnvironmentVariable(const std::string&
     return found->second;
 }
 
+bool FakeSystem::SetEnvironmentVariable(const std::string& name, const std::string& value) {
+    log_.Add("SetEnvironmentVariable(" + name + "," + value + ")");
+    environment[name] = value;
+    return true;
+}
+
+bool FakeSystem::RandomBytes(void* buffer, std::size_t size) {
+    log_.Add("RandomBytes(" + std::to_string(size) + ")");
+    if (randomFails) return false;
+    unsigned char* bytes = static_cast<unsigned char*>(buffer);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (!randomBytes.empty()) {
+            nextRandom_ = randomBytes.front();
+            randomBytes.pop_front();
+        }
+        bytes[i] = nextRandom_++;
+    }
+    return true;
+}
+
+bool FakeSystem::StartProcess(const std::string& application, const std::string& commandLine,
+                              const std::string& directory, int showCommand) {
+    log_.Add("StartProcess(" + application + "|" + commandLine + "|" + directory + "|" + std::to_string(showCommand) +
+             ")");
+    if (startFails) return false;
+    if (onStart) onStart(application, commandLine, directory);
+    return true;
+}
+
 void FakeSystem::Sleep(std::uint32_t milliseconds) {
     log_.Add("Sleep(" + std::to_string(milliseconds) + ")");
     sleeps.push_back(milliseconds);
@@ -146,6 +175,51 @@ bool FakeFileSystem::DeleteFile(const Text& path) {
     return files_.erase(Normal(path.Joined())) != 0;
 }
 
+bool FakeFileSystem::RemoveDirectory(const std::string& path) {
+    log_.Add("RemoveDirectory(" + path + ")");
+    const std::string normal = Normal(path);
+    if (!directories_.count(normal)) return false;
+    for (const auto& entry : directories_)
+        if (ParentOf(entry.first) == normal) return false;
+    for (const auto& entry : files_)
+        if (ParentOf(entry.first) == normal) return false;
+    directories_.erase(normal);
+    security_.erase(normal);
+    return true;
+}
+
+bool FakeFileSystem::CreateSecuredDirectory(const std::string& path, const std::string& securityDescriptor) {
+    log_.Add("CreateSecuredDirectory(" + path + "," + securityDescriptor + ")");
+    const std::string normal = Normal(path);
+    if (normal.empty() || directories_.count(normal) || files_.count(normal)) return false;
+    if (!directories_.count(ParentOf(normal))) return false;
+    directories_[normal] = path.substr(0, path.find_last_not_of('\\') + 1);
+    security_[normal] = securityDescriptor;
+    return true;
+}
+
+bool FakeFileSystem::CreateNewFile(const std::string& path, const void* data, std::size_t size) {
+    log_.Add("CreateNewFile(" + path + "," + std::to_string(size) + ")");
+    const std::string normal = Normal(path);
+    for (const std::string& refused : unwritablePaths)
+        if (Normal(refused) == normal) return false;
+    if (files_.count(normal) || directories_.count(normal) || !directories_.count(ParentOf(normal))) return false;
+    files_[normal] = File{path, std::string(static_cast<const char*>(data), size), FileAttributeArchive};
+    return true;
+}
+
+std::string FakeFileSystem::Security(const std::string& path) const {
+    auto found = security_.find(Normal(path));
+    return found == security_.end() ? std::string() : found->second;
+}
+
+std::vector<std::string> FakeFileSystem::Subfolders(const std::string& folder) const {
+    std::vector<std::string> found;
+    for (const auto& [normal, original] : directories_)
+        if (ParentOf(normal) == Normal(folder)) found.push_back(original);
+    return found;
+}
+
 std::vector<FoundFile> FakeFileSystem::FindFiles(const std::string& pattern, std::uint32_t attributes) {
     log_.Add("FindFiles(" + pattern + "," + Hex(attributes) + ")");
     const std::string folder = ParentOf(Normal(pattern));
@@ -226,6 +300,7 @@ void FakeFileSystem::RemoveTree(const std::string& path) {
     };
     for (auto it = directories_.begin(); it != directories_.end();) it = inside(it->first) ? directories_.erase(it) : std::next(it);
     for (auto it = files_.begin(); it != files_.end();) it = inside(it->first) ? files_.erase(it) : std::next(it);
+    for (auto it = security_.begin(); it != security_.end();) it = inside(it->first) ? security_.erase(it) : std::next(it);
 }
 
 // ---- shell

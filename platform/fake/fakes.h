@@ -26,6 +26,12 @@ public:
     std::uint16_t ProcessorArchitecture() override { return architecture; }
     bool IsUserAnAdmin() override { return isAdmin; }
     std::optional<std::string> GetEnvironmentVariable(const std::string& name) override;
+    bool SetEnvironmentVariable(const std::string& name, const std::string& value) override;
+    std::string SystemFolder() override { return systemFolder; }
+    std::string WindowsFolder() override { return windowsFolder; }
+    bool RandomBytes(void* buffer, std::size_t size) override;
+    bool StartProcess(const std::string& application, const std::string& commandLine, const std::string& directory,
+                      int showCommand) override;
     void Sleep(std::uint32_t milliseconds) override;
     LocalDate Today() override { return today; }
     KernelHandle CreateFileMapping(const std::string& name, std::uint32_t size, std::uint32_t& lastError) override;
@@ -41,6 +47,15 @@ public:
     bool IsLeadByte(unsigned char byte) override;
     bool isAdmin = true;
     std::map<std::string, std::string> environment;
+    std::string systemFolder = "C:\\Windows\\system32";
+    std::string windowsFolder = "C:\\Windows";
+    // The random source hands out these bytes in turn, then counts on from the last one.
+    std::deque<unsigned char> randomBytes;
+    bool randomFails = false;
+    bool startFails = false;
+    // Called for every process started, e.g. to run a script.
+    std::function<void(const std::string& application, const std::string& commandLine, const std::string& directory)>
+        onStart;
     LocalDate today{2026, 12, 11};
     std::set<std::string> heldMappings;  // names that a running program holds
     std::vector<std::uint32_t> sleeps;
@@ -50,6 +65,7 @@ public:
 private:
     CallLog& log_;
     KernelHandle nextHandle_ = 0x100;
+    unsigned char nextRandom_ = 0;
     std::map<KernelHandle, std::string> createdMappings_;
 };
 
@@ -101,6 +117,9 @@ public:
     bool CreateDirectory(const Text& path) override;
     bool ForceDirectories(const std::string& path) override;
     bool DeleteFile(const Text& path) override;
+    bool RemoveDirectory(const std::string& path) override;
+    bool CreateSecuredDirectory(const std::string& path, const std::string& securityDescriptor) override;
+    bool CreateNewFile(const std::string& path, const void* data, std::size_t size) override;
     std::vector<FoundFile> FindFiles(const std::string& pattern, std::uint32_t attributes) override;
     bool WriteFile(const Text& path, const void* data, std::size_t size) override;
     bool SetCurrentDirectory(const std::string& path) override;
@@ -112,6 +131,10 @@ public:
     void RemoveTree(const std::string& path);
     std::set<std::string> unwritablePaths;  // WriteFile fails for these (as written, letter case ignored)
     std::uint32_t Attributes(const std::string& path) const;  // of a file that exists
+    // The security descriptor a folder was made with; empty for one made without.
+    std::string Security(const std::string& path) const;
+    // The folders directly in `folder`, as written.
+    std::vector<std::string> Subfolders(const std::string& folder) const;
     // FindFiles reports this size for the file instead of its content's length (e.g. files over 4 GB).
     void SetReportedSize(const std::string& path, std::uint64_t size) { reportedSizes_[Normal(path)] = size; }
     std::string currentDirectory;
@@ -127,6 +150,7 @@ private:
     std::map<std::string, std::string> directories_;  // normal path -> as written
     std::map<std::string, File> files_;
     std::map<std::string, std::uint64_t> reportedSizes_;
+    std::map<std::string, std::string> security_;
     CallLog& log_;
 };
 

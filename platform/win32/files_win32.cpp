@@ -1,6 +1,8 @@
 #include "platform/win32/windows_api.h"
 #include "platform/win32/files_win32.h"
 
+#include <sddl.h>
+
 #include "platform/win32/handles.h"
 #include "platform/win32/wide_text_win32.h"
 
@@ -49,6 +51,46 @@ bool Win32FileSystem::ForceDirectories(const std::string& path) { return ForceWi
 
 bool Win32FileSystem::DeleteFile(const Text& path) { return ::DeleteFileW(WideText(path).c_str()) != FALSE; }
 
+bool Win32FileSystem::RemoveDirectory(const std::string& path) { return ::RemoveDirectoryA(path.c_str()) != FALSE; }
+
+namespace {
+struct LocalMemoryTraits {
+    using Handle = PSECURITY_DESCRIPTOR;
+    static Handle Empty() { return nullptr; }
+    static void Close(Handle memory) { ::LocalFree(memory); }
+};
+}  // namespace
+
+bool Win32FileSystem::CreateSecuredDirectory(const std::string& path, const std::string& securityDescriptor) {
+    UniqueHandle<LocalMemoryTraits> descriptor;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(securityDescriptor.c_str(), SDDL_REVISION_1,
+                                                                descriptor.put(), nullptr))
+        return false;
+    SECURITY_ATTRIBUTES attributes{sizeof(attributes), descriptor.get(), FALSE};
+    // The descriptor is the folder's from its creation: there is no moment with inherited rights.
+    return ::CreateDirectoryA(path.c_str(), &attributes) != FALSE;
+}
+
+namespace {
+bool WriteAll(HANDLE file, const void* data, std::size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const DWORD chunk = size > (1u << 24) ? (1u << 24) : static_cast<DWORD>(size);
+        DWORD written = 0;
+        if (!::WriteFile(file, bytes, chunk, &written, nullptr) || written != chunk) return false;
+        bytes += chunk;
+        size -= chunk;
+    }
+    return true;
+}
+}  // namespace
+
+bool Win32FileSystem::CreateNewFile(const std::string& path, const void* data, std::size_t size) {
+    unique_file file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    return file && WriteAll(file.get(), data, size);
+}
+
 std::vector<FoundFile> Win32FileSystem::FindFiles(const std::string& pattern, std::uint32_t attributes) {
     std::vector<FoundFile> found;
     WIN32_FIND_DATAA data{};
@@ -71,16 +113,7 @@ bool Win32FileSystem::WriteFile(const Text& path, const void* data, std::size_t 
                                                         ? std::nullopt
                                                         : std::optional<std::uint32_t>(existing));
     unique_file file(::CreateFileW(widePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr));
-    if (!file) return false;
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const DWORD chunk = size > (1u << 24) ? (1u << 24) : static_cast<DWORD>(size);
-        DWORD written = 0;
-        if (!::WriteFile(file.get(), bytes, chunk, &written, nullptr) || written != chunk) return false;
-        bytes += chunk;
-        size -= chunk;
-    }
-    return true;
+    return file && WriteAll(file.get(), data, size);
 }
 
 bool Win32FileSystem::SetCurrentDirectory(const std::string& path) { return ::SetCurrentDirectoryA(path.c_str()) != FALSE; }

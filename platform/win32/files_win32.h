@@ -10,6 +10,9 @@ public:
     bool CreateDirectory(const Text& path) override;
     bool ForceDirectories(const std::string& path) override;
     bool DeleteFile(const Text& path) override;
+    bool RemoveDirectory(const std::string& path) override;
+    bool CreateSecuredDirectory(const std::string& path, const std::string& securityDescriptor) override;
+    bool CreateNewFile(const std::string& path, const void* data, std::size_t size) override;
     std::vector<FoundFile> FindFiles(const std::string& pattern, std::uint32_t attributes) override;
     bool WriteFile(const Text& path, const void* data, std::size_t size) override;
     bool SetCurrentDirectory(const std::string& path) override;

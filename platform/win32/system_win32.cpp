@@ -1,9 +1,12 @@
 #include "platform/win32/system_win32.h"
 
 #include "platform/win32/windows_api.h"
+#include <ntsecapi.h>
 #include <shlobj.h>
 
 #include <vector>
+
+#include "platform/win32/handles.h"
 
 namespace platform::win32 {
 
@@ -44,6 +47,49 @@ std::optional<std::string> Win32System::GetEnvironmentVariable(const std::string
     DWORD length = ::GetEnvironmentVariableA(name.c_str(), value.data(), size);
     if (length == 0 || length >= size) return std::nullopt;
     return std::string(value.data(), length);
+}
+
+bool Win32System::SetEnvironmentVariable(const std::string& name, const std::string& value) {
+    return ::SetEnvironmentVariableA(name.c_str(), value.c_str()) != FALSE;
+}
+
+namespace {
+// A folder from a call that takes a buffer and its size; empty when the call fails.
+template <class Call>
+std::string FolderFrom(Call call) {
+    char buffer[MAX_PATH + 1] = {};
+    const UINT length = call(buffer, MAX_PATH + 1);
+    if (length == 0 || length > MAX_PATH) return {};
+    std::string folder(buffer, length);
+    if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+    return folder;
+}
+}  // namespace
+
+std::string Win32System::SystemFolder() { return FolderFrom(::GetSystemDirectoryA); }
+
+std::string Win32System::WindowsFolder() { return FolderFrom(::GetSystemWindowsDirectoryA); }
+
+bool Win32System::RandomBytes(void* buffer, std::size_t size) {
+    return ::RtlGenRandom(buffer, static_cast<ULONG>(size)) != FALSE;
+}
+
+bool Win32System::StartProcess(const std::string& application, const std::string& commandLine,
+                               const std::string& directory, int showCommand) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(showCommand);
+    PROCESS_INFORMATION started{};
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    // A console program gets a console without a window, which the programs it starts share.
+    if (!::CreateProcessA(application.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                          directory.c_str(), &startup, &started))
+        return false;
+    unique_handle process(started.hProcess);
+    unique_handle thread(started.hThread);
+    return true;
 }
 
 void Win32System::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }

@@ -6,6 +6,8 @@
 
 #undef CreateDirectory
 #undef DeleteFile
+#undef RemoveDirectory
+#undef SetEnvironmentVariable
 #undef SetCurrentDirectory
 #undef GetEnvironmentVariable
 #undef CreateFileMapping

@@ -53,8 +53,10 @@ def test_shapes_the_uninstaller_would_not_remove_are_refused_on_the_page(run, dr
     assert not registry and not files, f"{registry}\n{files}"
 
 
-@pytest.mark.parametrize("typed", ["C:/Apps/Morvalen", folder_of_length(LONGEST_FOLDER)],
-                         ids=["forward-slashes", "longest-folder"])
+# The em dash and Ukrainian "І" are in code page 1251 but not in the OEM code page 866.
+@pytest.mark.parametrize("typed", ["C:/Apps/Morvalen", folder_of_length(LONGEST_FOLDER), "C:\\Игры — Morvalen",
+                                   "C:\\Ігри\\Morvalen"],
+                         ids=["forward-slashes", "longest-folder", "em-dash", "ukrainian-i"])
 def test_accepted_shape_is_removed_completely_and_a_second_uninstall_removes_nothing(
         run, driver, wine_prefix, windows_build, snapshot, screenshot, typed):
     machine = Machine.read(driver, wine_prefix)

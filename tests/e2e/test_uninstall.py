@@ -19,7 +19,10 @@ MAKER_KEY = "Software\\Q's"
 DEFAULT_MAKER_KEY = ".DEFAULT\\Software\\Q's"
 DEFAULT_FOLDER = "C:\\Program Files\\Morvalen\\"
 SCRIPT_NAME = "q's_unin.cmd"
-DELAY_LINE = "ping 127.0.0.1 -n 3 > nul || ping ::1 -n 3 > nul"
+SYSTEM_FOLDER = "C:\\windows\\system32"
+SYSTEM_TEMP = "C:\\windows\\temp\\"
+PING = SYSTEM_FOLDER + "\\ping.exe"
+DELAY_LINE = f"{PING} 127.0.0.1 -n 3 > nul || {PING} ::1 -n 3 > nul"
 NAMES = ("Morvalen", "Морвален")  # the English and the Russian display name
 DISPLAY_NAME = {"en": "Morvalen", "ru": "Морвален"}
 OEM_CODE_PAGE = {"en": "cp437", "ru": "cp866"}
@@ -195,19 +198,33 @@ def areas_snapshot(snapshot):
     return lambda: snapshot(areas=AREAS)
 
 
-def script_path(prefix, machine):
-    return prefix.host_path(machine.temp + SCRIPT_NAME)
+def script_folders(prefix):
+    """The clean-up's own folders in the system's Temp folder (host paths)."""
+    return sorted(prefix.host_path(SYSTEM_TEMP).glob("mv-*"))
 
 
-def expected_script(folder, file_names):
+def script_path(prefix, machine=None):
+    """The clean-up's own folder, which holds the script; a path that does not exist when there is none."""
+    folders = script_folders(prefix)
+    assert len(folders) <= 1, folders
+    return folders[0] if folders else prefix.host_path(SYSTEM_TEMP) / "mv-none"
+
+
+def last_line(script_folder_name):
+    folder = "C:\\windows\\Temp\\" + script_folder_name  # as the uninstaller spells it
+    return (f'del "{folder}\\{SCRIPT_NAME}" & start "" /b {SYSTEM_FOLDER}\\cmd.exe /d /c '
+            f'"{PING} 127.0.0.1 -n 2 > nul & rd /s /q {folder}"')
+
+
+def expected_script(folder, file_names, script_folder_name):
     """The script's lines as text (read_script decodes them from the OEM code page)."""
     return (["@echo off", DELAY_LINE] + [f'del "{folder + name}"'.replace("%", "%%") for name in file_names]
-            + [DELAY_LINE, f'rd "{folder[:-1]}"'.replace("%", "%%"), "del " + SCRIPT_NAME])
+            + [DELAY_LINE, f'rd "{folder[:-1]}"'.replace("%", "%%"), last_line(script_folder_name)])
 
 
 def read_script(prefix, machine):
     """The script's lines, decoded from the OEM code page, and whether every line ends with CR LF."""
-    data = script_path(prefix, machine).read_bytes()
+    data = (script_path(prefix) / SCRIPT_NAME).read_bytes()
     return data.decode(OEM_CODE_PAGE[prefix.locale]).split("\r\n")[:-1], data.endswith(b"\r\n") and \
         data.count(b"\n") == data.count(b"\r\n")
 
@@ -215,7 +232,7 @@ def read_script(prefix, machine):
 def check_script(prefix, machine, folder, file_names):
     lines, crlf = read_script(prefix, machine)
     assert crlf, "every line ends with CR LF"
-    expected = expected_script(folder, file_names)
+    expected = expected_script(folder, file_names, script_path(prefix).name)
     # The del lines come in the file system's order.
     assert lines[:2] == expected[:2] and lines[-3:] == expected[-3:]
     assert sorted(lines[2:-3]) == sorted(expected[2:-3])
@@ -366,7 +383,7 @@ def test_cyrillic_folder_is_written_in_the_oem_code_page(wine_prefix, driver, wi
     assert confirmation["text"] == CONFIRMATION["ru"][1].format(folder=folder)
     driver.press(confirmation, IDYES)
     final = run.next_box(confirmation)
-    raw = script_path(wine_prefix, machine).read_bytes()
+    raw = (script_path(wine_prefix) / SCRIPT_NAME).read_bytes()
     assert 'rd "C:\\Программы\\Морвален Morvalen"'.encode("cp866") in raw
     assert "Данные".encode("cp1251") not in raw
     check_script(wine_prefix, machine, folder, list(installation.files) + ["Данные.txt"])
@@ -412,28 +429,34 @@ def test_missing_folder_gets_the_not_found_message(wine_prefix, driver, windows_
     assert not registry and not files, f"{registry}\n{files}"
 
 
+# A deployment tool running the uninstaller as SYSTEM gives it the system's Temp folder.
+@pytest.mark.parametrize("temp", ["C:\\No such temp", "C:\\windows\\temp"], ids=["missing", "system-temp"])
 @pytest.mark.wine_locale("en")
-def test_temp_naming_a_missing_folder_starts_no_script(wine_prefix, driver, windows_build, machine,
-                                                       start_uninstaller, areas_snapshot):
-    installation = lay_out_installation(wine_prefix, driver, windows_build, machine)
+def test_temp_variable_does_not_matter(wine_prefix, driver, windows_build, machine, start_uninstaller,
+                                       areas_snapshot, temp):
+    lay_out_installation(wine_prefix, driver, windows_build, machine)
     before = areas_snapshot()
     # Wine builds a new process's environment from this key.
-    driver.reg_write("HKCU", "Environment", "TEMP", "C:\\No such temp")
-    driver.reg_write("HKCU", "Environment", "TMP", "C:\\No such temp")
+    driver.reg_write("HKCU", "Environment", "TEMP", temp)
+    driver.reg_write("HKCU", "Environment", "TMP", temp)
     run = start_uninstaller(DEFAULT_FOLDER + "uninstall.exe")
     confirmation = run.first_box()
     driver.press(confirmation, IDYES)
     final = run.next_box(confirmation)
     assert final["text"] == FINAL_MESSAGE["en"][1]
+    assert script_path(wine_prefix).parent == wine_prefix.host_path(SYSTEM_TEMP)
     driver.press(final, IDOK)
     assert run.exit_code() == 0
-    time.sleep(6)  # longer than the script's two delays
+    wait_gone(wine_prefix.host_path(DEFAULT_FOLDER))
+    wait_until(lambda: not script_folders(wine_prefix), timeout=30, interval=0.2, what="the script's folder to go")
     assert driver.reg_values("HKLM", UNINSTALL_KEY) is None
-    for name, data in installation.files.items():
-        assert wine_prefix.host_path(DEFAULT_FOLDER + name).read_bytes() == data, name
     assert not wine_prefix.host_path("C:\\No such temp").exists()
-    _, files = before.changes()
-    assert not [path for path in files.added if path.endswith(SCRIPT_NAME)], str(files)
+    registry, files = before.changes()
+    product_files = ([relative(wine_prefix, p) for p in machine.shortcut_files()] +
+                     [relative(wine_prefix, m) for m in machine.menu_folders()])
+    for item in product_files + [relative(wine_prefix, DEFAULT_FOLDER)]:
+        assert item in files.removed, f"{item} is still there"
+    assert not files.added, str(files)
 
 
 @pytest.mark.parametrize("wine_locale", ["ru", "en"], indirect=True)

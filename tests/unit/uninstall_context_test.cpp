@@ -130,14 +130,16 @@ TEST_F(UninstallTest, UserWhoCannotOpenTheMachineKeyIsNotAllowed) {
     EXPECT_EQ(UninstallContext.InstallFolder, "Morvalen\\");
 }
 
-TEST_F(UninstallTest, TempFolderComesFromTheEnvironmentWithABackslash) {
+TEST_F(UninstallTest, TempFolderIsTheSystemsWhateverTheEnvironmentSays) {
     LayOutSystem();
-    fake.system.environment["Temp"] = "D:\\Very long temporary folder name\\t";
-    StartUninstaller(0x0419);
-    ASSERT_TRUE(BuildUninstallContext());
-    EXPECT_EQ(UninstallContext.TempFolder, "D:\\Very long temporary folder name\\t\\");
-
-    fake.system.environment.erase("Temp");
+    fake.system.windowsFolder = "D:\\Very long Windows folder name";
+    for (const char* temp : {"D:\\Very long temporary folder name\\t", "C:\\Windows\\Temp", ""}) {
+        fake.system.environment["Temp"] = temp;
+        StartUninstaller(0x0419);
+        ASSERT_TRUE(BuildUninstallContext());
+        EXPECT_EQ(UninstallContext.TempFolder, "D:\\Very long Windows folder name\\Temp\\") << temp;
+    }
+    fake.system.windowsFolder = "";
     ASSERT_TRUE(BuildUninstallContext());
     EXPECT_EQ(UninstallContext.TempFolder, "");
 }

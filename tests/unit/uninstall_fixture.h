@@ -23,7 +23,9 @@ protected:
 
     static inline const std::string ProgramFiles = "C:\\Program Files\\";
     static inline const std::string Folder = "C:\\Program Files\\Morvalen\\";
-    static inline const std::string Temp = "C:\\users\\anna\\Temp\\";
+    static inline const std::string Temp = "C:\\Windows\\Temp\\";  // the system's
+    static inline const std::string UserTemp = "C:\\users\\anna\\Temp\\";
+    static inline const std::string SystemFolder = "C:\\Windows\\system32";
     static inline const std::string CommonDesktop = "C:\\users\\Public\\Desktop\\";
     static inline const std::string CommonPrograms = "C:\\ProgramData\\Start Menu\\Programs\\";
     static inline const std::string UserPrograms = "C:\\users\\anna\\Start Menu\\Programs\\";
@@ -44,9 +46,9 @@ protected:
         fake.registry.SetString(RootKey::CurrentUser, ShellFolders, "Programs", WithoutBackslash(UserPrograms));
         fake.registry.SetString(RootKey::CurrentUser, ShellFolders, "Desktop", WithoutBackslash(UserDesktop));
         fake.registry.SetString(RootKey::CurrentUser, ShellFolders, "Startup", WithoutBackslash(Startup));
-        for (const std::string& folder : {ProgramFiles, Temp, CommonDesktop, CommonPrograms, UserDesktop, Startup})
+        for (const std::string& folder : {ProgramFiles, Temp, UserTemp, CommonDesktop, CommonPrograms, UserDesktop, Startup})
             fake.files.AddDirectory(folder);
-        fake.system.environment["Temp"] = WithoutBackslash(Temp);
+        fake.system.environment["Temp"] = WithoutBackslash(UserTemp);
     }
 
     // What an installation into `folder` and a run of the product leave behind, and
@@ -80,6 +82,21 @@ protected:
     void StartUninstaller(std::uint32_t lcid) {
         StartCommonModules(lcid);
         fake.log.Clear();
+    }
+
+    // The script's folder as the first random bytes of the fake name it, and how it is started.
+    static inline const std::string ScriptFolder = Temp + "mv-0001020304050607\\";
+    static std::string ScriptStartCall() {
+        return "StartProcess(" + SystemFolder + "\\cmd.exe|\"" + SystemFolder + "\\cmd.exe\" /d /e:on /v:off /c \"\"" +
+               ScriptFolder + "q's_unin.cmd\"\"|" + SystemFolder + "|0)";
+    }
+
+    // The folders made in the system's Temp folder, as written.
+    std::vector<std::string> ScriptFolders() const { return fake.files.Subfolders(Temp); }
+    // The clean-up script in its own folder; nullptr when there is none.
+    const std::string* ScriptContent() const {
+        const std::vector<std::string> folders = ScriptFolders();
+        return folders.size() == 1 ? fake.files.FileContent(folders[0] + "\\q's_unin.cmd") : nullptr;
     }
 
     bool KeyHasValue(RootKey root, const std::string& key, const std::string& name) const {

@@ -73,8 +73,8 @@ TEST_F(UninstallProgramTest, WholeRunWritesAndStartsTheScript) {
     fake.desktop.answers = {platform::IdYes};
     EXPECT_EQ(RunProgram(0x0419), 0);
     EXPECT_FALSE(fake.registry.KeyExists(RootKey::LocalMachine, Entry));
-    EXPECT_NE(fake.files.FileContent(Temp + "q's_unin.cmd"), nullptr);
-    EXPECT_EQ(fake.log.Calls().back(), "ShellExecuteA(0x0,open,q's_unin.cmd,,,0)");
+    EXPECT_NE(ScriptContent(), nullptr);
+    EXPECT_EQ(fake.log.Calls().back(), ScriptStartCall());
 }
 
 // ---- a second run, after the first has removed the entry (and its script the folder)
@@ -98,7 +98,8 @@ protected:
     // Nothing the second run may remove or write: every such call is logged by the fakes.
     std::vector<std::string> Removals() const {
         return CallsStarting({"Registry.DeleteKey", "Registry.DeleteValue", "DeleteFile", "SHFileOperationW",
-                              "WriteFile", "ShellExecuteA"});
+                              "WriteFile", "ShellExecuteA", "CreateSecuredDirectory", "CreateNewFile",
+                              "StartProcess"});
     }
 };
 

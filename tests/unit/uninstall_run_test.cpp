@@ -54,8 +54,8 @@ protected:
         EXPECT_TRUE(fake.files.FileExists(Startup + "Morvalen.lnk"));
         EXPECT_TRUE(fake.files.DirectoryExists(CommonPrograms + "Morvalen"));
         EXPECT_TRUE(fake.files.DirectoryExists(UserPrograms + "Морвален"));
-        EXPECT_EQ(fake.files.FileContent(Temp + "q's_unin.cmd"), nullptr);
-        EXPECT_TRUE(fake.log.Starting("ShellExecuteA").empty());
+        EXPECT_EQ(ScriptContent(), nullptr);
+        EXPECT_TRUE(fake.log.Starting("StartProcess").empty());
     }
 
     void ExpectFolderKept(const std::string& folder) {
@@ -98,8 +98,8 @@ TEST_P(UninstallLanguageTest, YesRemovesEverythingOfTheProductAndNothingElse) {
     bool folderCompleteDuringFinalMessage = false;
     fake.desktop.onBox = [&](const platform::fake::FakeDesktop::Box& box) {
         if (box.flags != 0x42040) return;
-        folderCompleteDuringFinalMessage = fake.files.FileContent(Temp + "q's_unin.cmd") != nullptr &&
-                                           fake.log.Starting("ShellExecuteA").empty();
+        folderCompleteDuringFinalMessage = ScriptContent() != nullptr &&
+                                           fake.log.Starting("StartProcess").empty();
         for (const std::string& name : InstalledFiles)
             folderCompleteDuringFinalMessage &= fake.files.FileExists(Folder + name);
     };
@@ -148,11 +148,11 @@ TEST_P(UninstallLanguageTest, YesRemovesEverythingOfTheProductAndNothingElse) {
 
     // The folder is left to the script, which is started last.
     for (const std::string& name : InstalledFiles) EXPECT_TRUE(fake.files.FileExists(Folder + name));
-    const std::string* script = fake.files.FileContent(Temp + "q's_unin.cmd");
+    const std::string* script = ScriptContent();
     ASSERT_NE(script, nullptr);
     for (const std::string& name : InstalledFiles)
         EXPECT_NE(script->find("del \"" + Folder + name + "\"\r\n"), std::string::npos) << name;
-    EXPECT_EQ(fake.log.Calls().back(), "ShellExecuteA(0x0,open,q's_unin.cmd,,,0)");
+    EXPECT_EQ(fake.log.Calls().back(), ScriptStartCall());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,7 +192,7 @@ TEST_F(UninstallRunTest, MissingKeysAndValuesPassSilently) {
     EXPECT_TRUE(fake.log.Starting("Registry.DeleteValue").empty());  // Run has no key to open
     ASSERT_EQ(fake.desktop.boxes.size(), 2u);
     EXPECT_EQ(fake.desktop.boxes[1].text, EnglishFinal);
-    EXPECT_EQ(fake.log.Calls().back(), "ShellExecuteA(0x0,open,q's_unin.cmd,,,0)");
+    EXPECT_EQ(fake.log.Calls().back(), ScriptStartCall());
 }
 
 TEST_F(UninstallRunTest, OutsideNtTheFirstAutostartValueIsInRunServices) {
@@ -370,7 +370,7 @@ TEST_F(UninstallRunTest, ProductFolderOfAnyLetterCaseIsRemoved) {
     StartOnInstalledMachine(0x0409, folder);
     fake.desktop.answers = {IdYes};
     EXPECT_TRUE(RunUninstall());
-    EXPECT_NE(fake.files.FileContent(Temp + "q's_unin.cmd")->find("rd \"D:\\Tools\\MORVALEN (old)\"\r\n"),
+    EXPECT_NE(ScriptContent()->find("rd \"D:\\Tools\\MORVALEN (old)\"\r\n"),
               std::string::npos);
 }
 
@@ -382,7 +382,7 @@ TEST_F(UninstallRunTest, WithoutAUsableTempFolderNoScriptIsStarted) {
     EXPECT_TRUE(RunUninstall());
     EXPECT_EQ(fake.desktop.boxes.size(), 2u);
     EXPECT_FALSE(fake.registry.KeyExists(RootKey::LocalMachine, Entry));
-    EXPECT_TRUE(fake.log.Starting("ShellExecuteA").empty());
+    EXPECT_TRUE(fake.log.Starting("StartProcess").empty());
     EXPECT_TRUE(fake.files.FileExists(Folder + "uninstall.exe"));
 }
 

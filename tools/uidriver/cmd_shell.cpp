@@ -1,5 +1,7 @@
-// lnk, hold-mapping, hold-file
+// lnk, hold-mapping, hold-file, security
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 
@@ -98,6 +100,24 @@ void HoldFile(const Args& args) {
     if (!file) FailApi(L"CreateFileW " + path, GetLastError());
     JsonLine().Add("path", path).Add("ms", holdMs).Print();
     Sleep(holdMs);
+}
+
+// The owner and the DACL of a file or folder, as SDDL text.
+void PrintSecurity(const Args& args) {
+    std::wstring path = args.Text(L"path");
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const SECURITY_INFORMATION parts = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    DWORD error = GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, parts, nullptr, nullptr, nullptr, nullptr,
+                                        &descriptor);
+    if (error != ERROR_SUCCESS) FailApi(L"GetNamedSecurityInfoW " + path, error);
+    LPWSTR text = nullptr;
+    const BOOL converted = ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, parts,
+                                                                                &text, nullptr);
+    error = GetLastError();
+    LocalFree(descriptor);
+    if (!converted) FailApi(L"ConvertSecurityDescriptorToStringSecurityDescriptorW", error);
+    JsonLine().Add("path", path).Add("sddl", std::wstring(text)).Print();
+    LocalFree(text);
 }
 
 }  // namespace uidriver

@@ -37,5 +37,6 @@ void RegDeleteValue(const Args& args);
 void ResolveShortcut(const Args& args);
 void HoldMapping(const Args& args);
 void HoldFile(const Args& args);
+void PrintSecurity(const Args& args);
 
 }  // namespace uidriver

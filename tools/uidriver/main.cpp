@@ -49,6 +49,7 @@ const Command kCommands[] = {
     {L"lnk", ResolveShortcut, "lnk --path FILE.lnk"},
     {L"hold-mapping", HoldMapping, "hold-mapping --name N --ms MS [--size BYTES]"},
     {L"hold-file", HoldFile, "hold-file --path FILE --ms MS   (open for reading; others may only read it)"},
+    {L"security", PrintSecurity, "security --path PATH   (owner and DACL as SDDL)"},
 };
 
 const std::set<std::wstring> kSwitches = {L"hidden", L"force", L"syscommand", L"or-hidden"};

@@ -273,6 +273,10 @@ class Driver:
         windows = path if isinstance(path, str) and ":" in path[:2] else self.prefix.windows_path(path)
         return self._one("lnk", "--path", windows)
 
+    def security(self, path: str) -> dict:
+        """The owner and DACL of a file or folder (a Windows path) as SDDL: {"path", "sddl"}."""
+        return self._one("security", "--path", path)
+
     def hold_mapping(self, name: str, ms: int):
         """Starts a process that holds a named file mapping for `ms` ms; returns once it holds it.
         The result is the WinProcess (wait() for it, or let the test's end kill it)."""
