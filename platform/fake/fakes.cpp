@@ -132,7 +132,21 @@ bool FakeFileSystem::ForceDirectories(const std::string& path) {
 
 bool FakeFileSystem::DeleteFile(const std::string& path) {
     log_.Add("DeleteFile(" + path + ")");
-    return files_.erase(Normal(path)) != 0;
+    const auto file = files_.find(Normal(path));
+    if (file == files_.end()) return false;
+    Release(file->second);
+    files_.erase(file);
+    return true;
+}
+
+void FakeFileSystem::Release(const File& file) {
+    if (freeSpace) *freeSpace += file.content.size();
+}
+
+bool FakeFileSystem::IsHeldOpen(const std::string& normal) const {
+    for (const std::string& held : unwritablePaths)
+        if (Normal(held) == normal) return true;
+    return false;
 }
 
 std::vector<FoundFile> FakeFileSystem::FindFiles(const std::string& pattern, std::uint32_t attributes) {
@@ -156,8 +170,7 @@ std::vector<FoundFile> FakeFileSystem::FindFiles(const std::string& pattern, std
 bool FakeFileSystem::WriteFile(const std::string& path, const void* data, std::size_t size) {
     log_.Add("WriteFile(" + path + "," + std::to_string(size) + ")");
     const std::string normal = Normal(path);
-    for (const std::string& refused : unwritablePaths)
-        if (Normal(refused) == normal) return false;
+    if (IsHeldOpen(normal)) return false;
     const std::string parent = ParentOf(normal);
     if (!parent.empty() && !directories_.count(parent)) return false;
     auto existing = files_.find(normal);
@@ -167,6 +180,37 @@ bool FakeFileSystem::WriteFile(const std::string& path, const void* data, std::s
     if (existing != files_.end() && !WindowsReplacesFile(existing->second.attributes, requested)) return false;
     const std::uint32_t created = (requested & ~FileAttributeNormal) | FileAttributeArchive;
     files_[normal] = File{path, std::string(static_cast<const char*>(data), size), created};
+    return true;
+}
+
+bool FakeFileSystem::WriteNewFile(const std::string& path, const void* data, std::size_t size) {
+    log_.Add("WriteNewFile(" + path + "," + std::to_string(size) + ")");
+    const std::string normal = Normal(path);
+    const std::string parent = ParentOf(normal);
+    if (IsHeldOpen(normal) || files_.count(normal) || directories_.count(normal)) return false;
+    if (!parent.empty() && !directories_.count(parent)) return false;
+    const std::size_t fits = freeSpace ? std::min(size, *freeSpace) : size;
+    if (freeSpace) *freeSpace -= fits;
+    files_[normal] = File{path, std::string(static_cast<const char*>(data), fits), FileAttributeArchive};
+    return fits == size;
+}
+
+// MoveFileExA with MOVEFILE_REPLACE_EXISTING, as Windows answers it: a read-only target, a folder
+// or a file held open is refused; a hidden or system file is replaced.
+bool FakeFileSystem::MoveReplacing(const std::string& source, const std::string& target) {
+    log_.Add("MoveReplacing(" + source + "," + target + ")");
+    const auto moved = files_.find(Normal(source));
+    const std::string normal = Normal(target);
+    if (moved == files_.end() || directories_.count(normal) || IsHeldOpen(normal)) return false;
+    const auto replaced = files_.find(normal);
+    if (replaced != files_.end()) {
+        if (replaced->second.attributes & FileAttributeReadOnly) return false;
+        Release(replaced->second);
+    }
+    File file = moved->second;
+    file.path = target;
+    files_.erase(moved);
+    files_[normal] = file;
     return true;
 }
 

@@ -48,22 +48,42 @@ std::vector<FoundFile> Win32FileSystem::FindFiles(const std::string& pattern, st
     return found;
 }
 
+namespace {
+
+bool WriteAll(HANDLE file, const void* data, std::size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const DWORD chunk = size > (1u << 24) ? (1u << 24) : static_cast<DWORD>(size);
+        DWORD written = 0;
+        if (!::WriteFile(file, bytes, chunk, &written, nullptr) || written != chunk) return false;
+        bytes += chunk;
+        size -= chunk;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool Win32FileSystem::WriteFile(const std::string& path, const void* data, std::size_t size) {
     const DWORD existing = ::GetFileAttributesA(path.c_str());
     const DWORD attributes = AttributesForReplacing(existing == INVALID_FILE_ATTRIBUTES
                                                         ? std::nullopt
                                                         : std::optional<std::uint32_t>(existing));
     unique_file file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr));
-    if (!file) return false;
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const DWORD chunk = size > (1u << 24) ? (1u << 24) : static_cast<DWORD>(size);
-        DWORD written = 0;
-        if (!::WriteFile(file.get(), bytes, chunk, &written, nullptr) || written != chunk) return false;
-        bytes += chunk;
-        size -= chunk;
-    }
-    return true;
+    return file && WriteAll(file.get(), data, size);
+}
+
+bool Win32FileSystem::WriteNewFile(const std::string& path, const void* data, std::size_t size) {
+    // A link of that name is not followed: the create fails on the link itself.
+    unique_file file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    // Flushed before it can take another file's place, so a power cut leaves no file in its place
+    // whose blocks were never written.
+    return file && WriteAll(file.get(), data, size) && ::FlushFileBuffers(file.get()) != FALSE;
+}
+
+bool Win32FileSystem::MoveReplacing(const std::string& source, const std::string& target) {
+    return ::MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
 bool Win32FileSystem::SetCurrentDirectory(const std::string& path) { return ::SetCurrentDirectoryA(path.c_str()) != FALSE; }
