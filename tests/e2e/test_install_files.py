@@ -149,7 +149,7 @@ def test_read_only_targets_are_reported_by_path_while_the_window_shows_them(driv
         assert (target / name).read_bytes() == old[name], name
     assert sorted(p.name for p in target.iterdir()) == sorted(FILES)  # nothing written beside them stays
     driver.press(box, IDOK)
-    assert process.wait(30) == 0
+    assert process.wait(30) == 1  # the probe's exit code tells the run's result
 
 
 def dos_attributes(path) -> int:
