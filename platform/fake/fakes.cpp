@@ -179,8 +179,16 @@ bool FakeFileSystem::WriteFile(const std::string& path, const void* data, std::s
         existing != files_.end() ? std::optional<std::uint32_t>(existing->second.attributes) : std::nullopt);
     if (existing != files_.end() && !WindowsReplacesFile(existing->second.attributes, requested)) return false;
     const std::uint32_t created = (requested & ~FileAttributeNormal) | FileAttributeArchive;
-    files_[normal] = File{path, std::string(static_cast<const char*>(data), size), created};
-    return true;
+    // The old content is cut away first; the new one is written as far as it fits.
+    if (existing != files_.end()) Release(existing->second);
+    files_[normal] = File{path, Fitting(data, size), created};
+    return files_[normal].content.size() == size;
+}
+
+std::string FakeFileSystem::Fitting(const void* data, std::size_t size) {
+    const std::size_t fits = freeSpace ? std::min(size, *freeSpace) : size;
+    if (freeSpace) *freeSpace -= fits;
+    return std::string(static_cast<const char*>(data), fits);
 }
 
 bool FakeFileSystem::WriteNewFile(const std::string& path, const void* data, std::size_t size) {
@@ -189,10 +197,8 @@ bool FakeFileSystem::WriteNewFile(const std::string& path, const void* data, std
     const std::string parent = ParentOf(normal);
     if (IsHeldOpen(normal) || files_.count(normal) || directories_.count(normal)) return false;
     if (!parent.empty() && !directories_.count(parent)) return false;
-    const std::size_t fits = freeSpace ? std::min(size, *freeSpace) : size;
-    if (freeSpace) *freeSpace -= fits;
-    files_[normal] = File{path, std::string(static_cast<const char*>(data), fits), FileAttributeArchive};
-    return fits == size;
+    files_[normal] = File{path, Fitting(data, size), FileAttributeArchive};
+    return files_[normal].content.size() == size;
 }
 
 // MoveFileExA with MOVEFILE_REPLACE_EXISTING, as Windows answers it: a read-only target, a folder

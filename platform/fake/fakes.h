@@ -108,7 +108,7 @@ public:
     void RemoveTree(const std::string& path);
     // Files another program holds open (as written, letter case ignored): they cannot be written or replaced.
     std::set<std::string> unwritablePaths;
-    // What WriteNewFile may still put on the disk; a file that does not fit is written as far as it
+    // What the writes may still put on the disk; a file that does not fit is written as far as it
     // fits and the write fails, as on a full disk. None: no limit.
     std::optional<std::size_t> freeSpace;
     std::uint32_t Attributes(const std::string& path) const;  // of a file that exists
@@ -125,6 +125,7 @@ private:
         std::uint32_t attributes;
     };
     void Release(const File& file);
+    std::string Fitting(const void* data, std::size_t size);  // takes the space it uses
     bool IsHeldOpen(const std::string& normal) const;
     std::map<std::string, std::string> directories_;  // normal path -> as written
     std::map<std::string, File> files_;
