@@ -5,6 +5,7 @@
 #include <new>
 
 #include "common/messages.h"
+#include "install/installed_files.h"
 #include "platform/files.h"
 #include "platform/resources.h"
 #include "platform/service.h"
@@ -31,7 +32,9 @@ bool WriteResourceImage(const std::string& name, const std::string& type, const 
 
 }  // namespace
 
-std::string PartialFilePath(const std::string& target) { return target + ".mvpart"; }
+std::string PartialFilePath(const std::string& target) {
+    return target.substr(0, target.find_last_of("\\/") + 1) + PartialFileName;
+}
 
 bool InstallResourceFile(const std::string& name, const std::string& type, const std::string& target) {
     if (WriteResourceImage(name, type, target)) return true;

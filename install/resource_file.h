@@ -6,6 +6,6 @@
 // True when the file was written. A failed write leaves the target as it was.
 bool InstallResourceFile(const std::string& name, const std::string& type, const std::string& target);
 
-// Where the file for `target` is written before it takes the target's place; one left behind by a
-// run that was ended while writing is removed by the next.
+// Where the file for `target` is written before it takes the target's place: PartialFileName in
+// the target's folder.
 std::string PartialFilePath(const std::string& target);

@@ -16,7 +16,7 @@ sys.path.insert(0, str(REPO_ROOT / "tests" / "build"))
 from build_trees import TREES, BuildTree  # noqa: E402
 
 FILES = ("Morvalen.exe", "uninstall.exe", "riched32.dll")
-PARTIAL = ".mvpart"
+PARTIAL = "~mvpart.tmp"
 DRIVE_FOLDER = "D:\\Morvalen"
 DEFAULT_TARGET = "C:\\Program Files\\Morvalen\\"
 MENU = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Морвален\\"
@@ -196,7 +196,7 @@ def test_setup_ended_while_writing_a_large_image_keeps_the_earlier_program(drive
     first.close_report(first.install(desktop=True, run_after=False))
     assert first.wait_exit(30) == 0
     folder = wine_prefix.host_path(DEFAULT_TARGET)
-    program, partial = folder / "Morvalen.exe", folder / ("Morvalen.exe" + PARTIAL)
+    program, partial = folder / "Morvalen.exe", folder / PARTIAL
     assert program.read_bytes() == carried_files["Morvalen.exe"]
 
     large = SetupRun(wine_prefix, driver, build)

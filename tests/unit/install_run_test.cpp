@@ -54,8 +54,8 @@ std::vector<std::string> FileSteps(const std::string& file, const std::string& n
                                    const std::string& upper, std::size_t size, int k) {
     return {"SetWindowTextA(0x502," + Folder + file + ")",
             "FindResourceA(" + name + "," + type + ")",
-            "WriteNewFile(" + Folder + file + ".mvpart," + std::to_string(size) + ")",
-            "MoveReplacing(" + Folder + file + ".mvpart," + Folder + file + ")",
+            "WriteNewFile(" + Folder + "~mvpart.tmp," + std::to_string(size) + ")",
+            "MoveReplacing(" + Folder + "~mvpart.tmp," + Folder + file + ")",
             "FreeResource(" + upper + ")",
             "SendMessageA(0x503,PBM_SETPOS," + std::to_string(k) + ",0)",
             "Sleep(128)"};
@@ -214,8 +214,7 @@ TEST_P(InstallRunFullDiskTest, EveryFileIsWholeOrAbsentAndTheRunFails) {
         else
             EXPECT_EQ(content, nullptr) << name;
     }
-    for (const char* name : {"Morvalen.exe", "uninstall.exe", "riched32.dll"})
-        EXPECT_FALSE(fake.files.FileExists(Folder + name + ".mvpart")) << name;
+    EXPECT_FALSE(fake.files.FileExists(Folder + "~mvpart.tmp"));
     // The failed writes gave their space back; the new program took 16 bytes, the earlier one gave 6.
     EXPECT_EQ(fake.files.freeSpace, GetParam().earlierVersion ? 11u : 5u);
 

@@ -9,7 +9,7 @@ namespace {
 
 const std::string UninstallerBytes("MZ\x90\0\x03\0uninstaller\0\xFF", 17);
 const std::string Target = "C:\\Program Files\\Morvalen\\uninstall.exe";
-const std::string Partial = Target + ".mvpart";
+const std::string Partial = "C:\\Program Files\\Morvalen\\~mvpart.tmp";
 
 class ResourceFileTest : public PlatformTest {
 protected:
