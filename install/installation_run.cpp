@@ -41,15 +41,17 @@ platform::Text InstallationCaption() {
     return CommonSettings.EnglishDisplayName + " " + CommonSettings.VersionText + " files copying...";
 }
 
-void WaitForFile(const ListEntry& entry) {
+// True when the file is there.
+bool WaitForFile(const ListEntry& entry) {
     platform::System& system = platform::Use<platform::System>();
     for (int check = 0; check < FileChecks; ++check) {
         system.Sleep(FileWaitMs);
-        if (platform::Use<platform::FileSystem>().FileExists(entry.target)) return;
+        if (platform::Use<platform::FileSystem>().FileExists(entry.target)) return true;
     }
     system.Sleep(FileWaitMs);
     const std::string file = entry.name + "." + entry.type;
     ShowErrorMessage("Can't install file " + file, "Не удается установить файл " + file);
+    return false;
 }
 
 // A failure that escapes a step still takes the topmost window off the screen.
@@ -66,13 +68,16 @@ bool RunInstallation() {
     ProgressShownDuringRun shown;
     SetProgressPosition(0);
     SetProgressMax(entries);
+    bool allInstalled = true;
     for (std::int32_t k = 1; k <= entries; ++k) {
         const ListEntry entry = FrontEntry(InstallFileList);
         SetProgressText(entry.target);
-        InstallResourceFile(entry.name, entry.type, entry.target);
+        const bool written = InstallResourceFile(entry.name, entry.type, entry.target);
         SetProgressPosition(k);
-        WaitForFile(entry);
+        // An earlier file that stayed is there, but it is not the one this run installs.
+        const bool present = WaitForFile(entry);
+        allInstalled = allInstalled && written && present;
         InstallFileList.erase(0, InstallFileList.find(';') + 1);
     }
-    return true;
+    return allInstalled;
 }

@@ -5,6 +5,6 @@
 // consumed by the run.
 extern std::string InstallFileList;
 
-// Writes every listed file into TargetFolder under the progress window; true when
-// the list held at least one entry.
+// Writes every listed file into TargetFolder under the progress window, each one even after
+// another has failed; true when the list held at least one entry and every file was written.
 bool RunInstallation();

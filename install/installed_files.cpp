@@ -3,6 +3,8 @@
 #include <algorithm>
 
 const char* const UninstallerFileName = "uninstall.exe";
+// Short enough to fit wherever the installed names fit.
+const char* const PartialFileName = "~mvpart.tmp";
 
 std::vector<std::string> InstalledFileNames(const std::string& shortName) {
     return {shortName + ".exe", UninstallerFileName, "riched32.dll"};
@@ -15,7 +17,7 @@ std::string InstalledFileList(const std::string& shortName) {
 }
 
 std::size_t LongestInstalledFileName(const std::string& shortName) {
-    std::size_t longest = 0;
+    std::size_t longest = std::string(PartialFileName).size();
     for (const std::string& name : InstalledFileNames(shortName)) longest = std::max(longest, name.size());
     return longest;
 }

@@ -12,5 +12,10 @@ std::vector<std::string> InstalledFileNames(const std::string& shortName);
 // The same names as a ";"-terminated installation list.
 std::string InstalledFileList(const std::string& shortName);
 
-// Length of the longest of those names: the room a folder must leave in a Windows path.
+// The file each of them is written to before it takes its place, one after the other; one left
+// behind by a setup that was ended while writing is removed by the next.
+extern const char* const PartialFileName;
+
+// Length of the longest name the setup writes into the folder, the partial file's included: the
+// room a folder must leave in a Windows path.
 std::size_t LongestInstalledFileName(const std::string& shortName);

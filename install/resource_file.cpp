@@ -5,6 +5,7 @@
 #include <new>
 
 #include "common/messages.h"
+#include "install/installed_files.h"
 #include "platform/files.h"
 #include "platform/resources.h"
 #include "platform/service.h"
@@ -20,12 +21,23 @@ bool WriteResourceImage(const std::string& name, const std::string& type, const 
     const std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
     if (!buffer) return false;
     std::memcpy(buffer.get(), image->Bytes(), size);
-    return platform::Use<platform::FileSystem>().WriteFile(target, buffer.get(), size);
+    platform::FileSystem& files = platform::Use<platform::FileSystem>();
+    const std::string partial = PartialFilePath(target);
+    if (files.FileExists(partial)) files.DeleteFile(partial);
+    // The target is touched only by the one step that puts the whole new file in its place.
+    if (files.WriteNewFile(partial, buffer.get(), size) && files.MoveReplacing(partial, target)) return true;
+    files.DeleteFile(partial);
+    return false;
 }
 
 }  // namespace
 
-void InstallResourceFile(const std::string& name, const std::string& type, const std::string& target) {
-    if (!WriteResourceImage(name, type, target))
-        ShowErrorMessage("Can't install file " + target, "Не удается установить файл " + target);
+std::string PartialFilePath(const std::string& target) {
+    return target.substr(0, target.find_last_of("\\/") + 1) + PartialFileName;
+}
+
+bool InstallResourceFile(const std::string& name, const std::string& type, const std::string& target) {
+    if (WriteResourceImage(name, type, target)) return true;
+    ShowErrorMessage("Can't install file " + target, "Не удается установить файл " + target);
+    return false;
 }

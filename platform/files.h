@@ -48,6 +48,13 @@ public:
     virtual std::vector<FoundFile> FindFiles(const std::string& pattern, std::uint32_t attributes) = 0;
     // Creates or replaces the file, cut to exactly these bytes.
     virtual bool WriteFile(const Text& path, const void* data, std::size_t size) = 0;
+    // Creates the file, refusing anything that already has its name (never opening or following it),
+    // writes exactly these bytes and has them on the disk before it returns. A file made but not
+    // completely written stays for the caller to delete.
+    virtual bool WriteNewFile(const std::string& path, const void* data, std::size_t size) = 0;
+    // Puts the file `source` in the place of `target` in one step, replacing a file there; the file
+    // keeps the attributes of `source`. Both lie in the same folder.
+    virtual bool MoveReplacing(const std::string& source, const std::string& target) = 0;
     virtual bool SetCurrentDirectory(const std::string& path) = 0;
 };
 

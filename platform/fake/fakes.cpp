@@ -172,7 +172,11 @@ bool FakeFileSystem::ForceDirectories(const std::string& path) {
 
 bool FakeFileSystem::DeleteFile(const Text& path) {
     log_.Add("DeleteFile(" + Marked(path) + ")");
-    return files_.erase(Normal(path.Joined())) != 0;
+    const auto file = files_.find(Normal(path.Joined()));
+    if (file == files_.end()) return false;
+    Release(file->second);
+    files_.erase(file);
+    return true;
 }
 
 bool FakeFileSystem::RemoveDirectory(const std::string& path) {
@@ -220,6 +224,16 @@ std::vector<std::string> FakeFileSystem::Subfolders(const std::string& folder) c
     return found;
 }
 
+void FakeFileSystem::Release(const File& file) {
+    if (freeSpace) *freeSpace += file.content.size();
+}
+
+bool FakeFileSystem::IsHeldOpen(const std::string& normal) const {
+    for (const std::string& held : unwritablePaths)
+        if (Normal(held) == normal) return true;
+    return false;
+}
+
 std::vector<FoundFile> FakeFileSystem::FindFiles(const std::string& pattern, std::uint32_t attributes) {
     log_.Add("FindFiles(" + pattern + "," + Hex(attributes) + ")");
     const std::string folder = ParentOf(Normal(pattern));
@@ -242,8 +256,7 @@ bool FakeFileSystem::WriteFile(const Text& text, const void* data, std::size_t s
     log_.Add("WriteFile(" + Marked(text) + "," + std::to_string(size) + ")");
     const std::string path = text.Joined();
     const std::string normal = Normal(path);
-    for (const std::string& refused : unwritablePaths)
-        if (Normal(refused) == normal) return false;
+    if (IsHeldOpen(normal)) return false;
     const std::string parent = ParentOf(normal);
     if (!parent.empty() && !directories_.count(parent)) return false;
     auto existing = files_.find(normal);
@@ -252,7 +265,44 @@ bool FakeFileSystem::WriteFile(const Text& text, const void* data, std::size_t s
         existing != files_.end() ? std::optional<std::uint32_t>(existing->second.attributes) : std::nullopt);
     if (existing != files_.end() && !WindowsReplacesFile(existing->second.attributes, requested)) return false;
     const std::uint32_t created = (requested & ~FileAttributeNormal) | FileAttributeArchive;
-    files_[normal] = File{path, std::string(static_cast<const char*>(data), size), created};
+    // The old content is cut away first; the new one is written as far as it fits.
+    if (existing != files_.end()) Release(existing->second);
+    files_[normal] = File{path, Fitting(data, size), created};
+    return files_[normal].content.size() == size;
+}
+
+std::string FakeFileSystem::Fitting(const void* data, std::size_t size) {
+    const std::size_t fits = freeSpace ? std::min(size, *freeSpace) : size;
+    if (freeSpace) *freeSpace -= fits;
+    return std::string(static_cast<const char*>(data), fits);
+}
+
+bool FakeFileSystem::WriteNewFile(const std::string& path, const void* data, std::size_t size) {
+    log_.Add("WriteNewFile(" + path + "," + std::to_string(size) + ")");
+    const std::string normal = Normal(path);
+    const std::string parent = ParentOf(normal);
+    if (IsHeldOpen(normal) || files_.count(normal) || directories_.count(normal)) return false;
+    if (!parent.empty() && !directories_.count(parent)) return false;
+    files_[normal] = File{path, Fitting(data, size), FileAttributeArchive};
+    return files_[normal].content.size() == size;
+}
+
+// MoveFileExA with MOVEFILE_REPLACE_EXISTING, as Windows answers it: a read-only target, a folder
+// or a file held open is refused; a hidden or system file is replaced.
+bool FakeFileSystem::MoveReplacing(const std::string& source, const std::string& target) {
+    log_.Add("MoveReplacing(" + source + "," + target + ")");
+    const auto moved = files_.find(Normal(source));
+    const std::string normal = Normal(target);
+    if (moved == files_.end() || directories_.count(normal) || IsHeldOpen(normal)) return false;
+    const auto replaced = files_.find(normal);
+    if (replaced != files_.end()) {
+        if (replaced->second.attributes & FileAttributeReadOnly) return false;
+        Release(replaced->second);
+    }
+    File file = moved->second;
+    file.path = target;
+    files_.erase(moved);
+    files_[normal] = file;
     return true;
 }
 

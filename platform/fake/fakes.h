@@ -122,6 +122,8 @@ public:
     bool CreateNewFile(const std::string& path, const void* data, std::size_t size) override;
     std::vector<FoundFile> FindFiles(const std::string& pattern, std::uint32_t attributes) override;
     bool WriteFile(const Text& path, const void* data, std::size_t size) override;
+    bool WriteNewFile(const std::string& path, const void* data, std::size_t size) override;
+    bool MoveReplacing(const std::string& source, const std::string& target) override;
     bool SetCurrentDirectory(const std::string& path) override;
 
     // Test set-up and inspection; paths as Windows writes them, letter case ignored.
@@ -129,7 +131,11 @@ public:
     void AddFile(const std::string& path, const std::string& content, std::uint32_t attributes = 0x20);
     const std::string* FileContent(const std::string& path) const;
     void RemoveTree(const std::string& path);
-    std::set<std::string> unwritablePaths;  // WriteFile fails for these (as written, letter case ignored)
+    // Files another program holds open (as written, letter case ignored): they cannot be written or replaced.
+    std::set<std::string> unwritablePaths;
+    // What the writes may still put on the disk; a file that does not fit is written as far as it
+    // fits and the write fails, as on a full disk. None: no limit.
+    std::optional<std::size_t> freeSpace;
     std::uint32_t Attributes(const std::string& path) const;  // of a file that exists
     // The security descriptor a folder was made with; empty for one made without.
     std::string Security(const std::string& path) const;
@@ -147,6 +153,9 @@ private:
         std::string content;
         std::uint32_t attributes;
     };
+    void Release(const File& file);
+    std::string Fitting(const void* data, std::size_t size);  // takes the space it uses
+    bool IsHeldOpen(const std::string& normal) const;
     std::map<std::string, std::string> directories_;  // normal path -> as written
     std::map<std::string, File> files_;
     std::map<std::string, std::uint64_t> reportedSizes_;

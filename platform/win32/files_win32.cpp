@@ -116,6 +116,19 @@ bool Win32FileSystem::WriteFile(const Text& path, const void* data, std::size_t 
     return file && WriteAll(file.get(), data, size);
 }
 
+bool Win32FileSystem::WriteNewFile(const std::string& path, const void* data, std::size_t size) {
+    // A link of that name is not followed: the create fails on the link itself.
+    unique_file file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    // Flushed before it can take another file's place, so a power cut leaves no file in its place
+    // whose blocks were never written.
+    return file && WriteAll(file.get(), data, size) && ::FlushFileBuffers(file.get()) != FALSE;
+}
+
+bool Win32FileSystem::MoveReplacing(const std::string& source, const std::string& target) {
+    return ::MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
 bool Win32FileSystem::SetCurrentDirectory(const std::string& path) { return ::SetCurrentDirectoryA(path.c_str()) != FALSE; }
 
 }  // namespace platform::win32

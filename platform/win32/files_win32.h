@@ -15,6 +15,8 @@ public:
     bool CreateNewFile(const std::string& path, const void* data, std::size_t size) override;
     std::vector<FoundFile> FindFiles(const std::string& pattern, std::uint32_t attributes) override;
     bool WriteFile(const Text& path, const void* data, std::size_t size) override;
+    bool WriteNewFile(const std::string& path, const void* data, std::size_t size) override;
+    bool MoveReplacing(const std::string& source, const std::string& target) override;
     bool SetCurrentDirectory(const std::string& path) override;
 };
 

@@ -183,8 +183,8 @@ def test_entry_only_in_the_32bit_view_is_moved_to_the_64bit_view(setup_run, driv
 
 
 @pytest.mark.wine_locale("ru")
-def test_program_file_held_open_is_reported_kept_and_the_rest_installed(setup_run, driver, wine_prefix,
-                                                                        carried_files):
+def test_program_file_held_open_is_reported_kept_and_the_setup_ends_without_report(setup_run, driver, wine_prefix,
+                                                                                   carried_files):
     # A copy of the product that ignored WM_QUIT: it holds its marker and keeps its program file open.
     program = DEFAULT_TARGET + "Morvalen.exe"
     old = b"MZ the program of an earlier version, still running" * 100
@@ -193,18 +193,20 @@ def test_program_file_held_open_is_reported_kept_and_the_rest_installed(setup_ru
     driver.hold_mapping("morvalen_memfile", 120000)
     driver.hold_file(program, 120000)
 
-    failure = setup_run.install(desktop=False, run_after=False)
+    failure = setup_run.install(desktop=True, run_after=True)
     assert failure["text"] == "Не удается установить файл " + program
     assert failure["caption"] == "Морвален"
     driver.press(failure, 1)
 
-    # The run goes on with the next files, and the installation ends as usual.
-    report = driver.wait_message_box(title="Морвален", not_hwnd=failure, timeout_ms=60000)
-    assert report["text"] == REPORT
-    setup_run.close_report(report)
-    assert setup_run.wait_exit(30) == 0
+    # The run writes the next files, then the setup ends: no report, no start, no shortcuts.
+    assert setup_run.wait_exit(60) == 0
     assert wine_prefix.host_path(program).read_bytes() == old
     for name in ("uninstall.exe", "riched32.dll"):
         assert wine_prefix.host_path(DEFAULT_TARGET + name).read_bytes() == carried_files[name], name
-    assert entry_values(driver)["UninstallString"] == ("REG_SZ", DEFAULT_TARGET + "uninstall.exe")
-    assert wine_prefix.host_path(MENU_ROOT + "Морвален\\Морвален.lnk").is_file()
+    assert sorted(p.name for p in wine_prefix.host_path(DEFAULT_TARGET).iterdir()) == sorted(carried_files)
+    values = entry_values(driver)
+    assert values["UninstallString"] == ("REG_SZ", DEFAULT_TARGET + "uninstall.exe")
+    assert "EstimatedSize" not in values
+    assert list(wine_prefix.host_path(MENU_ROOT + "Морвален").iterdir()) == []
+    assert not wine_prefix.host_path(DESKTOP + "Морвален.lnk").exists()
+    assert not wine_prefix.host_path(DEFAULT_TARGET + "standin_started.txt").exists()

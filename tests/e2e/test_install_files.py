@@ -144,11 +144,12 @@ def test_read_only_targets_are_reported_by_path_while_the_window_shows_them(driv
         previous = box
 
     box, installed, _ = finished_box(driver)
-    assert installed  # a file that failed does not make the run fail
+    assert not installed  # a file that failed fails the run
     for name in FILES:
         assert (target / name).read_bytes() == old[name], name
+    assert sorted(p.name for p in target.iterdir()) == sorted(FILES)  # nothing written beside them stays
     driver.press(box, IDOK)
-    assert process.wait(30) == 0
+    assert process.wait(30) == 1  # the probe's exit code tells the run's result
 
 
 def dos_attributes(path) -> int:
@@ -159,9 +160,8 @@ def dos_attributes(path) -> int:
         return 0
 
 
-def test_hidden_and_system_targets_are_replaced_and_keep_those_attributes(driver, wine_prefix, probe, build_inputs,
-                                                                          target):
-    # Windows refuses a plain create over such a file (Wine does not); the files stay hidden and system.
+def test_hidden_and_system_targets_are_replaced_by_plain_files(driver, wine_prefix, probe, build_inputs, target):
+    # As after a fresh installation: a plain del of the clean-up removes them (Windows' del skips hidden files).
     made = {"Morvalen.exe": ("+h", 0x02), "riched32.dll": ("+s", 0x04), "uninstall.exe": ("+h", 0x02)}
     for name, (switch, _) in made.items():
         (target / name).write_bytes(b"old " + name.encode() + b" that the user hid" * 1000)
@@ -171,9 +171,9 @@ def test_hidden_and_system_targets_are_replaced_and_keep_those_attributes(driver
     process = wine_prefix.start(probe, "run", TARGET)
     box, installed, _ = finished_box(driver)
     assert installed
-    for name, (_, bit) in made.items():
+    for name in made:
         assert (target / name).read_bytes() == build_inputs[name].read_bytes(), name
-        assert dos_attributes(target / name) & bit, name
+        assert dos_attributes(target / name) & 0x07 == 0, name
     driver.press(box, IDOK)
     assert process.wait(30) == 0
 

@@ -67,6 +67,24 @@ TEST_F(CompletionTest, AFailedInstallationIsNeitherReportedNorStarted) {
     EXPECT_TRUE(fake.log.Starting("ShellExecuteA").empty());
 }
 
+TEST_F(CompletionTest, AFileThatCouldNotBeWrittenEndsTheSetupAfterItsBoxes) {
+    StartSetup();
+    RunAfterInstall = true;
+    fake.files.freeSpace = 1536 + 100;  // the program fits, the uninstaller does not
+    CompleteSetup();
+    std::vector<std::string> texts;
+    for (const auto& box : fake.desktop.boxes) texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "Не удается установить файл " + Target + "uninstall.exe",
+                         "Не удается установить файл uninstall.exe",
+                         "Не удается установить файл " + Target + "riched32.dll",
+                         "Не удается установить файл riched32.dll",
+                     }));
+    EXPECT_TRUE(fake.log.Starting("ShellExecuteA").empty());
+    EXPECT_TRUE(fake.log.Starting("SetCurrentDirectory").empty());
+    EXPECT_TRUE(fake.shell.links.empty());
+}
+
 struct ReportCase {
     const char* name;
     std::uint32_t lcid;

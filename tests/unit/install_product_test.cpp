@@ -16,6 +16,7 @@ using platform::fake::RegistryValue;
 using platform::fake::ValueType;
 
 const std::string RussianText = "У Вас нет права устанавливать программы!\r\nОбратитесь к системному администратору.";
+const std::string RussianMenu = "C:\\ProgramData\\Programs\\Морвален\\";
 const std::string EnglishText = "You have no right to add/remove programs!\r\nPlease contact your system administrator.";
 
 struct ExpectedValue {
@@ -129,19 +130,47 @@ TEST_F(InstallProductTest, EstimatedSizeCountsWholeKilobytesOfTheTargetWithItsSu
     EXPECT_EQ(size->number, 3);
 }
 
-TEST_F(InstallProductTest, NoEstimatedSizeWhenTheTargetFolderDoesNotExist) {
+struct FailedFileCase {
+    const char* name;
+    void (*arrange)(platform::fake::FakePlatform&);
+};
+
+class FailedFileTest : public InstallProductTest, public testing::WithParamInterface<FailedFileCase> {};
+
+// A file that could not be written ends the installation after the run: its boxes are all the user
+// sees; the entry keeps values 1 to 14, the menu folder stays empty, the earlier 32-bit entry stays.
+TEST_P(FailedFileTest, NothingFollowsTheRun) {
+    fake.registry.SetString(RootKey::LocalMachine, WowEntry, "UninstallString", Target + "uninstall.exe");
     StartSetup();
-    // The wizard's folder under a parent that is not there: one level is not enough to make it.
-    CommonSettings.TargetFolder = "C:\\Missing\\Morvalen\\";
+    if (GetParam().arrange) GetParam().arrange(fake);
+    else CommonSettings.TargetFolder = "C:\\Missing\\Morvalen\\";  // one level is not enough to make it
     ListTheCarriedFiles();
-    EXPECT_TRUE(InstallProduct(false));
+    fake.log.Clear();
+    EXPECT_FALSE(InstallProduct(true));
+    EXPECT_FALSE(fake.desktop.boxes.empty());
+    for (const auto& box : fake.desktop.boxes) EXPECT_EQ(box.text.rfind("Не удается установить файл ", 0), 0u) << box.text;
+    EXPECT_TRUE(fake.shell.links.empty());
     ASSERT_NE(UninstallEntry(), nullptr);
     EXPECT_EQ(UninstallEntry()->Find("EstimatedSize"), nullptr);
     EXPECT_EQ(UninstallEntry()->values.size(), 14u);
-    // The installation run has told the user about the files; no rights message follows.
-    ASSERT_FALSE(fake.desktop.boxes.empty());
-    for (const auto& box : fake.desktop.boxes) EXPECT_EQ(box.text.find("Не удается установить файл"), 0u);
+    EXPECT_TRUE(fake.registry.KeyExists(RootKey::LocalMachine, WowEntry));
+    EXPECT_TRUE(fake.files.DirectoryExists(RussianMenu));
+    EXPECT_TRUE(fake.files.FindFiles(RussianMenu + "*.*", 0x2F).empty());
+    EXPECT_TRUE(CallsStarting("SaveShellLink").empty());
+    EXPECT_TRUE(CallsStarting("WriteFile").empty());
+    EXPECT_TRUE(CallsStarting("Registry.DeleteKey").empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FailedFileTest,
+    testing::Values(FailedFileCase{"TargetFolderCannotBeMade", nullptr},
+                    FailedFileCase{"DiskFull", [](platform::fake::FakePlatform& f) { f.files.freeSpace = 2000; }},
+                    FailedFileCase{"ProgramHeldOpen",
+                                   [](platform::fake::FakePlatform& f) {
+                                       f.files.AddFile(InstallMachineTest::Target + "Morvalen.exe", "old");
+                                       f.files.unwritablePaths.insert(InstallMachineTest::Target + "Morvalen.exe");
+                                   }}),
+    [](const testing::TestParamInfo<FailedFileCase>& info) { return info.param.name; });
 
 // ---- shortcuts
 
@@ -183,7 +212,6 @@ TEST_P(ShortcutTableTest, MakesTheShortcutsOfTheInterfaceLanguage) {
 
 const std::string Product = "C:\\Program Files\\Morvalen\\Morvalen.exe";
 const std::string Uninstaller = "C:\\Program Files\\Morvalen\\Uninstall.exe";  // capital U, as the shortcut names it
-const std::string RussianMenu = "C:\\ProgramData\\Programs\\Морвален\\";
 const std::string EnglishMenu = "C:\\ProgramData\\Programs\\Morvalen\\";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -254,7 +282,7 @@ TEST_F(InstallProductTest, StepsRunInTheirOrder) {
     ASSERT_TRUE(InstallProduct(true));
 
     const std::vector<std::string> kinds{"Registry.", "SHFileOperationW", "CreateDirectory", "WriteFile",
-                                         "SaveShellLink"};
+                                         "MoveReplacing", "SaveShellLink"};
     std::vector<std::string> steps;
     for (const std::string& call : fake.log.Calls())
         if (std::any_of(kinds.begin(), kinds.end(), [&](const std::string& k) { return call.rfind(k, 0) == 0; }))
@@ -285,9 +313,9 @@ TEST_F(InstallProductTest, StepsRunInTheirOrder) {
         "SHFileOperationW(FO_DELETE," + MarkedFixedName(CommonPrograms, "Морвален") + ",0x14)",
         "CreateDirectory(" + MarkedFixedName(CommonPrograms, "Морвален\\") + ")",
         "CreateDirectory(" + Target + ")",
-        "WriteFile(" + Target + "Morvalen.exe,1536)",
-        "WriteFile(" + Target + "uninstall.exe,512)",
-        "WriteFile(" + Target + "riched32.dll,512)",
+        "MoveReplacing(" + Target + "~mvpart.tmp," + Target + "Morvalen.exe)",
+        "MoveReplacing(" + Target + "~mvpart.tmp," + Target + "uninstall.exe)",
+        "MoveReplacing(" + Target + "~mvpart.tmp," + Target + "riched32.dll)",
         "SaveShellLink(" + MarkedFixedName(CommonPrograms, "Морвален\\Морвален.lnk") + ")",
         "SaveShellLink(" + MarkedFixedName(Desktop, "Морвален.lnk") + ")",
         "SaveShellLink(" + MarkedFixedName(CommonPrograms, "Морвален\\Удаление программы.lnk") + ")",

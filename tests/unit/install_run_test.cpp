@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 #include "install/installation_run.h"
@@ -53,7 +54,8 @@ std::vector<std::string> FileSteps(const std::string& file, const std::string& n
                                    const std::string& upper, std::size_t size, int k) {
     return {"SetWindowTextW(0x502," + Folder + file + ")",
             "FindResourceA(" + name + "," + type + ")",
-            "WriteFile(" + Folder + file + "," + std::to_string(size) + ")",
+            "WriteNewFile(" + Folder + "~mvpart.tmp," + std::to_string(size) + ")",
+            "MoveReplacing(" + Folder + "~mvpart.tmp," + Folder + file + ")",
             "FreeResource(" + upper + ")",
             "SendMessageA(0x503,PBM_SETPOS," + std::to_string(k) + ",0)",
             "Sleep(128)"};
@@ -133,7 +135,8 @@ TEST_P(InstallRunLateFileTest, WaitsUpToSixtyFourChecksThenOneMoreSleepAndTheMes
         if (c.appearsAtCheck && sleepsBeforeEntry && count == sleepsBeforeEntry + c.appearsAtCheck)
             fake.files.AddFile(Folder + "uninstall.exe", "appeared");
     };
-    EXPECT_TRUE(RunInstallation());
+    // Whatever turns up, this run did not write the file.
+    EXPECT_FALSE(RunInstallation());
 
     EXPECT_EQ(SleepsOf128(), 1 + c.sleeps + 1);
     EXPECT_EQ(fake.system.sleeps.size(), SleepsOf128());
@@ -158,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Checks, InstallRunLateFileTest,
 TEST_F(InstallRunTest, MessageAfterTheWaitNamesTheFileByResourceNameAndTypeInEnglish) {
     Start(0x0409);
     fake.files.RemoveTree(Folder);
-    EXPECT_TRUE(RunInstallation());
+    EXPECT_FALSE(RunInstallation());
     std::vector<std::string> texts;
     for (const auto& box : fake.desktop.boxes) texts.push_back(box.text);
     EXPECT_EQ(texts, (std::vector<std::string>{
@@ -170,7 +173,7 @@ TEST_F(InstallRunTest, MessageAfterTheWaitNamesTheFileByResourceNameAndTypeInEng
 
 TEST_F(InstallRunTest, ExistingTargetThatCannotBeReplacedPassesTheWaitAtOnce) {
     fake.files.AddFile(Folder + "uninstall.exe", "old", 0x01);
-    EXPECT_TRUE(RunInstallation());
+    EXPECT_FALSE(RunInstallation());
     EXPECT_EQ(SleepsOf128(), 3u);
     ASSERT_EQ(fake.desktop.boxes.size(), 1u);
     EXPECT_EQ(fake.desktop.boxes[0].text, "Не удается установить файл " + Folder + "uninstall.exe");
@@ -179,7 +182,7 @@ TEST_F(InstallRunTest, ExistingTargetThatCannotBeReplacedPassesTheWaitAtOnce) {
 
 TEST_F(InstallRunTest, MissingResourceIsReportedAsNotInstalled) {
     InstallFileList = "Morvalen.exe;readme.txt;";
-    EXPECT_TRUE(RunInstallation());
+    EXPECT_FALSE(RunInstallation());
     EXPECT_FALSE(fake.files.FileExists(Folder + "readme.txt"));
     std::vector<std::string> texts;
     for (const auto& box : fake.desktop.boxes) texts.push_back(box.text);
@@ -187,6 +190,51 @@ TEST_F(InstallRunTest, MissingResourceIsReportedAsNotInstalled) {
                                                "Не удается установить файл readme.txt"}));
     EXPECT_EQ(Window(FakeProgressWindowSystem::BarHandle).rangeHigh, 2);
 }
+
+struct FullDiskCase {
+    const char* name;
+    bool earlierVersion;  // smaller files of an earlier version in the folder
+};
+
+class InstallRunFullDiskTest : public InstallRunTest, public testing::WithParamInterface<FullDiskCase> {};
+
+// Room for the product's program and part of the uninstaller: each file is the earlier one or the
+// new one, whole, or absent; every failed file is reported, and the run's result is false.
+TEST_P(InstallRunFullDiskTest, EveryFileIsWholeOrAbsentAndTheRunFails) {
+    const std::map<std::string, std::string> earlier{
+        {"Morvalen.exe", "MZ old"}, {"uninstall.exe", "MZ old un"}, {"riched32.dll", "MZ old re"}};
+    if (GetParam().earlierVersion)
+        for (const auto& [name, bytes] : earlier) fake.files.AddFile(Folder + name, bytes);
+    fake.files.freeSpace = ProductBytes.size() + 5;
+    EXPECT_FALSE(RunInstallation());
+
+    EXPECT_EQ(*fake.files.FileContent(Folder + "Morvalen.exe"), ProductBytes);
+    for (const char* name : {"uninstall.exe", "riched32.dll"}) {
+        const std::string* content = fake.files.FileContent(Folder + name);
+        if (GetParam().earlierVersion)
+            EXPECT_EQ(content ? *content : "<none>", earlier.at(name)) << name;
+        else
+            EXPECT_EQ(content, nullptr) << name;
+    }
+    EXPECT_FALSE(fake.files.FileExists(Folder + "~mvpart.tmp"));
+    // The failed writes gave their space back; the new program took 16 bytes, the earlier one gave 6.
+    EXPECT_EQ(fake.files.freeSpace, GetParam().earlierVersion ? 11u : 5u);
+
+    std::vector<std::string> texts;
+    for (const auto& box : fake.desktop.boxes) texts.push_back(box.text);
+    std::vector<std::string> expected{"Не удается установить файл " + Folder + "uninstall.exe"};
+    if (!GetParam().earlierVersion) expected.push_back("Не удается установить файл uninstall.exe");
+    expected.push_back("Не удается установить файл " + Folder + "riched32.dll");
+    if (!GetParam().earlierVersion) expected.push_back("Не удается установить файл riched32.dll");
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(Window(FakeProgressWindowSystem::BarHandle).position, 3);
+    EXPECT_FALSE(Window(FakeProgressWindowSystem::FrameHandle).visible);
+    EXPECT_EQ(InstallFileList, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Installations, InstallRunFullDiskTest,
+                         testing::Values(FullDiskCase{"Fresh", false}, FullDiskCase{"OverAnEarlierVersion", true}),
+                         [](const testing::TestParamInfo<FullDiskCase>& info) { return info.param.name; });
 
 TEST_F(InstallRunTest, FailureEscapingAStepStillHidesTheWindow) {
     fake.system.onSleep = [](std::size_t count) {

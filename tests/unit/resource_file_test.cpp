@@ -9,6 +9,7 @@ namespace {
 
 const std::string UninstallerBytes("MZ\x90\0\x03\0uninstaller\0\xFF", 17);
 const std::string Target = "C:\\Program Files\\Morvalen\\uninstall.exe";
+const std::string Partial = "C:\\Program Files\\Morvalen\\~mvpart.tmp";
 
 class ResourceFileTest : public PlatformTest {
 protected:
@@ -27,12 +28,14 @@ protected:
     platform::ServiceScope<platform::Resources> resourcesScope{resources};
 };
 
-TEST_F(ResourceFileTest, NewTargetGetsExactlyTheResourceBytesAndTheResourceIsFreed) {
-    InstallResourceFile("uninstall", "exe", Target);
+TEST_F(ResourceFileTest, NewTargetIsWrittenBesideItThenMovedInPlaceAndTheResourceIsFreed) {
+    EXPECT_TRUE(InstallResourceFile("uninstall", "exe", Target));
     EXPECT_EQ(Written(), UninstallerBytes);
+    EXPECT_FALSE(fake.files.FileExists(Partial));
     EXPECT_TRUE(fake.desktop.boxes.empty());
     EXPECT_EQ(fake.log.Calls(), (std::vector<std::string>{"FindResourceA(uninstall,exe)",
-                                                           "WriteFile(" + Target + ",17)",
+                                                           "WriteNewFile(" + Partial + ",17)",
+                                                           "MoveReplacing(" + Partial + "," + Target + ")",
                                                            "FreeResource(UNINSTALL,EXE)"}));
     EXPECT_EQ(resources.LoadedNow(), 0);
 }
@@ -40,10 +43,23 @@ TEST_F(ResourceFileTest, NewTargetGetsExactlyTheResourceBytesAndTheResourceIsFre
 TEST_F(ResourceFileTest, ExistingTargetIsReplacedWhateverItsSize) {
     for (const std::string& old : {std::string(4096, 'o'), std::string("tiny"), std::string()}) {
         fake.files.AddFile(Target, old);
-        InstallResourceFile("uninstall", "exe", Target);
+        EXPECT_TRUE(InstallResourceFile("uninstall", "exe", Target));
         EXPECT_EQ(Written(), UninstallerBytes) << "old size " << old.size();
     }
     EXPECT_TRUE(fake.desktop.boxes.empty());
+}
+
+TEST_F(ResourceFileTest, FileLeftByARunEndedWhileWritingIsRemovedFirst) {
+    fake.files.AddFile(Target, "old uninstaller");
+    fake.files.AddFile(Partial, "half of a new uninst");
+    EXPECT_TRUE(InstallResourceFile("uninstall", "exe", Target));
+    EXPECT_EQ(Written(), UninstallerBytes);
+    EXPECT_FALSE(fake.files.FileExists(Partial));
+    EXPECT_EQ(fake.log.Calls(), (std::vector<std::string>{"FindResourceA(uninstall,exe)",
+                                                           "DeleteFile(" + Partial + ")",
+                                                           "WriteNewFile(" + Partial + ",17)",
+                                                           "MoveReplacing(" + Partial + "," + Target + ")",
+                                                           "FreeResource(UNINSTALL,EXE)"}));
 }
 
 TEST_F(ResourceFileTest, LookupPassesNameAndTypeAsWrittenAndFindsThemInAnyCase) {
@@ -63,50 +79,78 @@ struct FailureCase {
     void (*arrange)(platform::fake::FakePlatform&);
     const char* resourceName;
     const char* expectedText;
+    std::vector<std::string> fileCalls;  // after the lookup
 };
 
 class ResourceFileFailureTest : public ResourceFileTest, public testing::WithParamInterface<FailureCase> {};
 
-TEST_P(ResourceFileFailureTest, ShowsOneErrorBoxNamingTheTargetAndLeavesTheOldFile) {
+TEST_P(ResourceFileFailureTest, ShowsOneErrorBoxNamingTheTargetLeavesTheOldFileAndNoPartialOne) {
     const FailureCase& c = GetParam();
     StartCommonModules(c.interfaceLcid);
     fake.files.AddFile(Target, "old uninstaller", 0x20);
     c.arrange(fake);
     const std::string before = Written();
-    InstallResourceFile(c.resourceName, "exe", Target);
+    fake.log.Clear();
+    EXPECT_FALSE(InstallResourceFile(c.resourceName, "exe", Target));
     ASSERT_EQ(fake.desktop.boxes.size(), 1u);
     EXPECT_EQ(fake.desktop.boxes[0].text, std::string(c.expectedText) + Target);
     EXPECT_EQ(fake.desktop.boxes[0].flags, ErrorBoxFlags);
     EXPECT_EQ(Written(), before);
+    EXPECT_FALSE(fake.files.FileExists(Partial));
     EXPECT_EQ(resources.LoadedNow(), 0);
+    std::vector<std::string> fileCalls;
+    for (const std::string& call : fake.log.Calls())
+        if (call.rfind("Find", 0) != 0 && call.rfind("FreeResource", 0) != 0 && call.rfind("MessageBox", 0) != 0)
+            fileCalls.push_back(call);
+    EXPECT_EQ(fileCalls, c.fileCalls);
 }
 
 void ReadOnlyTarget(platform::fake::FakePlatform& f) { f.files.AddFile(Target, "old uninstaller", 0x01); }
 void ReadOnlyHiddenTarget(platform::fake::FakePlatform& f) { f.files.AddFile(Target, "old uninstaller", 0x03); }
 void TargetInUse(platform::fake::FakePlatform& f) { f.files.unwritablePaths.insert(Target); }
 void FolderMissing(platform::fake::FakePlatform& f) { f.files.RemoveTree("C:\\Program Files\\Morvalen"); }
+void DiskFull(platform::fake::FakePlatform& f) { f.files.freeSpace = 5; }
+void PartialNameTaken(platform::fake::FakePlatform& f) { f.files.AddDirectory(Partial); }
 void NothingElse(platform::fake::FakePlatform&) {}
+
+const std::vector<std::string> MoveRefused{"WriteNewFile(" + Partial + ",17)",
+                                           "MoveReplacing(" + Partial + "," + Target + ")",
+                                           "DeleteFile(" + Partial + ")"};
+const std::vector<std::string> WriteFailed{"WriteNewFile(" + Partial + ",17)", "DeleteFile(" + Partial + ")"};
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, ResourceFileFailureTest,
-    testing::Values(FailureCase{"ReadOnly", 0x0409, ReadOnlyTarget, "uninstall", "Can't install file "},
-                    FailureCase{"ReadOnlyRussian", 0x0419, ReadOnlyTarget, "uninstall", "Не удается установить файл "},
-                    FailureCase{"ReadOnlyHidden", 0x0409, ReadOnlyHiddenTarget, "uninstall", "Can't install file "},
-                    FailureCase{"InUse", 0x0409, TargetInUse, "uninstall", "Can't install file "},
-                    FailureCase{"FolderMissing", 0x0419, FolderMissing, "uninstall", "Не удается установить файл "},
-                    FailureCase{"NoSuchResource", 0x0409, NothingElse, "uninstaller", "Can't install file "}),
+    testing::Values(
+        FailureCase{"ReadOnly", 0x0409, ReadOnlyTarget, "uninstall", "Can't install file ", MoveRefused},
+        FailureCase{"ReadOnlyRussian", 0x0419, ReadOnlyTarget, "uninstall", "Не удается установить файл ", MoveRefused},
+        FailureCase{"ReadOnlyHidden", 0x0409, ReadOnlyHiddenTarget, "uninstall", "Can't install file ", MoveRefused},
+        FailureCase{"InUse", 0x0409, TargetInUse, "uninstall", "Can't install file ", MoveRefused},
+        FailureCase{"DiskFull", 0x0419, DiskFull, "uninstall", "Не удается установить файл ", WriteFailed},
+        FailureCase{"PartialNameTaken", 0x0409, PartialNameTaken, "uninstall", "Can't install file ", WriteFailed},
+        FailureCase{"FolderMissing", 0x0419, FolderMissing, "uninstall", "Не удается установить файл ", WriteFailed},
+        FailureCase{"NoSuchResource", 0x0409, NothingElse, "uninstaller", "Can't install file ", {}}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
-TEST_F(ResourceFileTest, HiddenAndSystemTargetsAreReplacedAndKeepThoseAttributes) {
-    struct Case {
-        std::uint32_t before, after;
-    };
-    for (const Case& c : {Case{0x02, 0x22}, Case{0x04, 0x24}, Case{0x06, 0x26}, Case{0x22, 0x22}, Case{0x26, 0x26},
-                          Case{0x00, 0x20}, Case{0x20, 0x20}}) {
-        fake.files.AddFile(Target, "old uninstaller", c.before);
-        InstallResourceFile("uninstall", "exe", Target);
-        EXPECT_EQ(Written(), UninstallerBytes) << std::hex << c.before;
-        EXPECT_EQ(fake.files.Attributes(Target), c.after) << std::hex << c.before;
+TEST_F(ResourceFileTest, DiskThatFillsUpGetsItsSpaceBackAfterTheFailedWrite) {
+    fake.files.AddFile(Target, "old uninstaller");
+    fake.files.freeSpace = 16;
+    EXPECT_FALSE(InstallResourceFile("uninstall", "exe", Target));
+    EXPECT_EQ(fake.files.freeSpace, 16u);
+    fake.files.freeSpace = 17;
+    EXPECT_TRUE(InstallResourceFile("uninstall", "exe", Target));
+    EXPECT_EQ(Written(), UninstallerBytes);
+    // The old file's space is free again once the new one has taken its place.
+    EXPECT_EQ(fake.files.freeSpace, std::string("old uninstaller").size());
+}
+
+// Moved into place, the new file has the attributes it was written with: a target the user hid or
+// marked as a system file becomes a plain file again, as after a fresh installation.
+TEST_F(ResourceFileTest, HiddenAndSystemTargetsAreReplacedByPlainFiles) {
+    for (const std::uint32_t before : {0x02u, 0x04u, 0x06u, 0x22u, 0x26u, 0x00u, 0x20u}) {
+        fake.files.AddFile(Target, "old uninstaller", before);
+        EXPECT_TRUE(InstallResourceFile("uninstall", "exe", Target));
+        EXPECT_EQ(Written(), UninstallerBytes) << std::hex << before;
+        EXPECT_EQ(fake.files.Attributes(Target), 0x20u) << std::hex << before;
     }
     EXPECT_TRUE(fake.desktop.boxes.empty());
 }
@@ -134,7 +178,7 @@ TEST(AttributesForReplacing, WindowsReplacesEveryExistingFileButAReadOnlyOne) {
 TEST_F(ResourceFileTest, MissingResourceWritesNoEmptyFile) {
     InstallResourceFile("Morvalen", "exe", "C:\\Program Files\\Morvalen\\Morvalen.exe");
     EXPECT_FALSE(fake.files.FileExists("C:\\Program Files\\Morvalen\\Morvalen.exe"));
-    EXPECT_TRUE(fake.log.Starting("WriteFile").empty());
+    EXPECT_TRUE(fake.log.Starting("Write").empty());
     ASSERT_EQ(fake.desktop.boxes.size(), 1u);
     EXPECT_EQ(fake.desktop.boxes[0].text, "Can't install file C:\\Program Files\\Morvalen\\Morvalen.exe");
 }
