@@ -41,9 +41,6 @@ public:
     // Makes one folder that has this security descriptor (SDDL text) from the moment it exists;
     // false when anything, a link included, is already at the path or the folder cannot be made.
     virtual bool CreateSecuredDirectory(const std::string& path, const std::string& securityDescriptor) = 0;
-    // Creates a file that did not exist, with exactly these bytes; false when anything, a link
-    // included, is already at the path: nothing existing is opened or followed.
-    virtual bool CreateNewFile(const std::string& path, const void* data, std::size_t size) = 0;
     // The entries a search of `pattern` returns with that attribute set, in the file system's order.
     virtual std::vector<FoundFile> FindFiles(const std::string& pattern, std::uint32_t attributes) = 0;
     // Creates or replaces the file, cut to exactly these bytes.

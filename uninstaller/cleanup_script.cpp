@@ -143,7 +143,7 @@ std::optional<CleanupScript> WriteCleanupScript() {
     std::string text;
     for (const std::string& line : script.lines) text += line + "\r\n";
     const std::string file = *folder + CleanupScriptName;
-    if (ready && files.CreateNewFile(file, text.data(), text.size())) return CleanupScript{*folder, file, systemFolder};
+    if (ready && files.WriteNewFile(file, text.data(), text.size())) return CleanupScript{*folder, file, systemFolder};
     files.DeleteFile(file);
     files.RemoveDirectory(*folder);
     return std::nullopt;

@@ -202,16 +202,6 @@ bool FakeFileSystem::CreateSecuredDirectory(const std::string& path, const std::
     return true;
 }
 
-bool FakeFileSystem::CreateNewFile(const std::string& path, const void* data, std::size_t size) {
-    log_.Add("CreateNewFile(" + path + "," + std::to_string(size) + ")");
-    const std::string normal = Normal(path);
-    for (const std::string& refused : unwritablePaths)
-        if (Normal(refused) == normal) return false;
-    if (files_.count(normal) || directories_.count(normal) || !directories_.count(ParentOf(normal))) return false;
-    files_[normal] = File{path, std::string(static_cast<const char*>(data), size), FileAttributeArchive};
-    return true;
-}
-
 std::string FakeFileSystem::Security(const std::string& path) const {
     auto found = security_.find(Normal(path));
     return found == security_.end() ? std::string() : found->second;

@@ -119,7 +119,6 @@ public:
     bool DeleteFile(const Text& path) override;
     bool RemoveDirectory(const std::string& path) override;
     bool CreateSecuredDirectory(const std::string& path, const std::string& securityDescriptor) override;
-    bool CreateNewFile(const std::string& path, const void* data, std::size_t size) override;
     std::vector<FoundFile> FindFiles(const std::string& pattern, std::uint32_t attributes) override;
     bool WriteFile(const Text& path, const void* data, std::size_t size) override;
     bool WriteNewFile(const std::string& path, const void* data, std::size_t size) override;

@@ -85,12 +85,6 @@ bool WriteAll(HANDLE file, const void* data, std::size_t size) {
 }
 }  // namespace
 
-bool Win32FileSystem::CreateNewFile(const std::string& path, const void* data, std::size_t size) {
-    unique_file file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    return file && WriteAll(file.get(), data, size);
-}
-
 std::vector<FoundFile> Win32FileSystem::FindFiles(const std::string& pattern, std::uint32_t attributes) {
     std::vector<FoundFile> found;
     WIN32_FIND_DATAA data{};

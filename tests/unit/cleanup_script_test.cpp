@@ -54,12 +54,12 @@ TEST_F(CleanupScriptTest, FolderWithOnlyTheUninstallerGivesSixLinesInAFolderOfIt
     EXPECT_EQ(Script(), Text({"@echo off", Delay, "del \"C:\\Program Files\\Morvalen\\uninstall.exe\"", Delay,
                               "rd \"C:\\Program Files\\Morvalen\"", LastLine}));
     // The folder is made with its descriptor, never reused; the script is created new in it.
-    EXPECT_EQ(CallsStarting({"RandomBytes", "CreateSecuredDirectory", "FindFiles", "CreateNewFile", "WriteFile",
+    EXPECT_EQ(CallsStarting({"RandomBytes", "CreateSecuredDirectory", "FindFiles", "WriteNewFile", "WriteFile",
                              "SetEnvironmentVariable"}),
               (std::vector<std::string>{"RandomBytes(8)",
                                         "CreateSecuredDirectory(" + Temp + ScriptFolderName + "," + Security + ")",
                                         "FindFiles(" + Folder + "*.*,0x2F)",
-                                        "CreateNewFile(" + ScriptFolder + "q's_unin.cmd," +
+                                        "WriteNewFile(" + ScriptFolder + "q's_unin.cmd," +
                                             std::to_string(Script().size()) + ")"}));
     EXPECT_EQ(fake.files.Security(ScriptFolder), Security);
 }

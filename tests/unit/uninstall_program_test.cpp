@@ -98,7 +98,7 @@ protected:
     // Nothing the second run may remove or write: every such call is logged by the fakes.
     std::vector<std::string> Removals() const {
         return CallsStarting({"Registry.DeleteKey", "Registry.DeleteValue", "DeleteFile", "SHFileOperationW",
-                              "WriteFile", "ShellExecuteA", "CreateSecuredDirectory", "CreateNewFile",
+                              "WriteFile", "ShellExecuteA", "CreateSecuredDirectory", "WriteNewFile",
                               "StartProcess"});
     }
 };
