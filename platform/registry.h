@@ -46,6 +46,14 @@ public:
     virtual bool DeleteKey(const std::string& path) = 0;
 };
 
+// Where a key path leads: a leading backslash starts at the root, any other path at the open
+// key, or at the root when no key is open.
+struct KeyPath {
+    bool fromOpenKey = false;
+    std::string subKey;  // without the leading backslash
+};
+KeyPath ResolveKeyPath(const std::string& path, bool keyIsOpen);
+
 class RegistryFactory {
 public:
     virtual ~RegistryFactory() = default;

@@ -61,9 +61,9 @@ public:
         root_ = ToHkey(root);
     }
     bool OpenKey(const std::string& path, bool canCreate) override {
-        bool relative = path.empty() || path[0] != '\\';
-        std::string subKey = relative ? path : path.substr(1);
-        HKEY base = (relative && current_) ? current_.get() : root_;
+        const KeyPath key = ResolveKeyPath(path, static_cast<bool>(current_));
+        const std::string& subKey = key.subKey;
+        const HKEY base = key.fromOpenKey ? current_.get() : root_;
         unique_hkey opened;
         LONG result;
         if (canCreate)
@@ -108,10 +108,8 @@ public:
         return current_ && ::RegDeleteValueA(current_.get(), name.c_str()) == ERROR_SUCCESS;
     }
     bool DeleteKey(const std::string& path) override {
-        bool relative = path.empty() || path[0] != '\\';
-        std::string subKey = relative ? path : path.substr(1);
-        HKEY base = (relative && current_) ? current_.get() : root_;
-        return DeleteTree(base, subKey, ViewBits(access_)) == ERROR_SUCCESS;
+        const KeyPath key = ResolveKeyPath(path, static_cast<bool>(current_));
+        return DeleteTree(key.fromOpenKey ? current_.get() : root_, key.subKey, ViewBits(access_)) == ERROR_SUCCESS;
     }
 
 private:
