@@ -51,7 +51,7 @@ public:
         const RegistryKeyData* key = Current();
         const RegistryValue* value = key ? key->Find(name) : nullptr;
         if (!value) return {};
-        if (value->type != ValueType::String) throw RegistryError("Invalid data type for '" + name + "'");
+        if (value->type != ValueType::String) throw RegistryError::InvalidType(name);
         return value->text;
     }
     void WriteString(const std::string& name, const Text& value) override {
@@ -93,7 +93,7 @@ private:
     }
     RegistryKeyData& WritableKey(const std::string& name) {
         RegistryKeyData* key = current_.empty() ? nullptr : store_.FindKey(FakeRegistryStore::KeyId(root_, current_));
-        if (!key || store_.failWrites) throw RegistryError("Failed to set data for '" + name + "'");
+        if (!key || store_.failWrites) throw RegistryError::WriteFailed(name);
         return *key;
     }
     static void Put(RegistryKeyData& key, RegistryValue value);
