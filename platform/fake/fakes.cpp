@@ -180,8 +180,10 @@ bool FakeFileSystem::CreateDirectory(const Text& text) {
 
 bool FakeFileSystem::DeleteFile(const Text& path) {
     log_.Add("DeleteFile(" + Marked(path) + ")");
-    const auto file = files_.find(Normal(path.Joined()));
-    if (file == files_.end()) return false;
+    const std::string normal = Normal(path.Joined());
+    const auto file = files_.find(normal);
+    // As Windows answers: a read-only file or one another program holds open stays.
+    if (file == files_.end() || (file->second.attributes & FileAttributeReadOnly) || IsHeldOpen(normal)) return false;
     Release(file->second);
     files_.erase(file);
     return true;
@@ -258,7 +260,7 @@ bool FakeFileSystem::WriteFile(const Text& text, const void* data, std::size_t s
     log_.Add("WriteFile(" + Marked(text) + "," + std::to_string(size) + ")");
     const std::string path = text.Joined();
     const std::string normal = Normal(path);
-    if (IsHeldOpen(normal)) return false;
+    if (IsHeldOpen(normal) || directories_.count(normal)) return false;  // a folder is no file to replace
     const std::string parent = ParentOf(normal);
     if (!parent.empty() && !directories_.count(parent)) return false;
     auto existing = files_.find(normal);
