@@ -142,9 +142,9 @@ def test_disk_that_fills_up(driver, wine_prefix, windows_build, small_drive, car
 
     expected = []
     for name in failed:
-        expected.append(setup_run.text(CANT_INSTALL + DRIVE_FOLDER + "\\" + name))
+        expected.append(CANT_INSTALL + DRIVE_FOLDER + "\\" + name)
         if name not in earlier:  # an absent file is also reported after the run's wait
-            expected.append(setup_run.text(CANT_INSTALL + name))
+            expected.append(CANT_INSTALL + name)
     assert texts == expected  # no report
     assert exit_code == 0
     for name in FILES:
@@ -160,7 +160,7 @@ def test_disk_that_fills_up(driver, wine_prefix, windows_build, small_drive, car
     small_drive.resize(64 << 20)
     again = SetupRun(wine_prefix, driver, windows_build)
     report = again.install(folder=DRIVE_FOLDER, desktop=True, run_after=False)
-    assert report["text"].startswith(setup_run.text(REPORT))
+    assert report["text"].startswith(REPORT)
     again.close_report(report)
     assert again.wait_exit(30) == 0
     assert {p.name: p.read_bytes() for p in folder.iterdir()} == carried_files
