@@ -7,7 +7,8 @@ int RunMainSequence(int (*sequence)()) {
         CommonInitialization();
         sequence();
     } catch (...) {
-        // Refusals are told by boxes; an unforeseen failure ends the run where it happened.
+        // Refusals are told by boxes; an unforeseen failure ends the run where it happened. The exit
+        // code stays 0 on this path as on every other: no failure is ever told by the exit code.
     }
     CommonFinalization();
     return 0;

@@ -79,6 +79,8 @@ void CreateShortcuts(bool desktopShortcut) {
         CreateShellLink(ProductExecutablePath(), FixedNameIn(s.CommonDesktopFolder, s.DisplayName() + ".lnk"), "",
                         title, 0);
     const Text uninstallLink = Text::Russian(s.InterfaceIsRussian ? "Удаление программы.lnk" : "Uninstall the program.lnk");
+    // "Uninstall.exe" with a capital U, as this shortcut has always named it, while the entry and
+    // the file list write "uninstall.exe": file names ignore case, so both are the same file.
     if (IsAbsolutePath(s.MenuFolder))
         CreateShellLink(s.TargetFolder + "Uninstall.exe", s.MenuFolder + uninstallLink, "", title, 0);
 }
@@ -100,6 +102,8 @@ void WriteWebSiteShortcut() {
 bool RegisterAndInstall(bool desktopShortcut) {
     platform::Registry& registry = *CommonSettings.SetupRegistry;
     RegistryKeyScope scope(registry);
+    // The entry's key stays open through the folders, the files and the shortcuts: "EstimatedSize"
+    // is known only once the files are in, and goes into this same key, not one opened again.
     OpenUninstallEntry(registry);
     WriteEntryValues(registry);
     RemoveOldMenuFolders();

@@ -15,6 +15,9 @@ std::string InstallFileList;
 
 namespace {
 
+// The run's fixed pacing, not a polling interval to tune: every file waits 128 ms before its
+// first check, even one written a moment ago, and a file that never turns up holds the run for
+// 65 waits before its message. Checking before the first wait would change what a run costs.
 constexpr std::uint32_t FileWaitMs = 128;
 constexpr int FileChecks = 64;
 

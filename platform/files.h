@@ -21,6 +21,11 @@ constexpr std::uint32_t FileAttributeNormal = 0x80;
 // not by one that keeps those attributes; a read-only file stays refused either way.
 std::uint32_t AttributesForReplacing(std::optional<std::uint32_t> existing);
 
+// Whether a search asked for with the attribute set `asked` counts an entry with `found`
+// attributes: hidden, system and folder entries only when their attribute is asked for, as the
+// class library's search does.
+bool SearchCounts(std::uint32_t found, std::uint32_t asked);
+
 struct FoundFile {
     std::string name;
     std::uint32_t attributes = 0;
@@ -35,14 +40,15 @@ public:
     virtual bool DirectoryExists(const Text& path) = 0;
     virtual bool FileExists(const Text& path) = 0;
     virtual bool CreateDirectory(const Text& path) = 0;    // one level
-    virtual bool ForceDirectories(const std::string& path) = 0;   // with all missing parents
+    // The folder with all its missing parents, made level by level with CreateDirectory.
+    bool ForceDirectories(const std::string& path);
     virtual bool DeleteFile(const Text& path) = 0;
     virtual bool RemoveDirectory(const std::string& path) = 0;  // an empty folder
     // Makes one folder that has this security descriptor (SDDL text) from the moment it exists;
     // false when anything, a link included, is already at the path or the folder cannot be made.
     virtual bool CreateSecuredDirectory(const std::string& path, const std::string& securityDescriptor) = 0;
     // The entries a search of `pattern` returns with that attribute set, in the file system's order.
-    virtual std::vector<FoundFile> FindFiles(const std::string& pattern, std::uint32_t attributes) = 0;
+    std::vector<FoundFile> FindFiles(const std::string& pattern, std::uint32_t attributes);
     // Creates or replaces the file, cut to exactly these bytes.
     virtual bool WriteFile(const Text& path, const void* data, std::size_t size) = 0;
     // Creates the file, refusing anything that already has its name (never opening or following it),
@@ -53,6 +59,11 @@ public:
     // keeps the attributes of `source`. Both lie in the same folder.
     virtual bool MoveReplacing(const std::string& source, const std::string& target) = 0;
     virtual bool SetCurrentDirectory(const std::string& path) = 0;
+
+protected:
+    // Every entry the search of `pattern` returns, "." and ".." included, in the file system's
+    // order. `attributes` is the set FindFiles was asked for; the search itself does not apply it.
+    virtual std::vector<FoundFile> SearchEntries(const std::string& pattern, std::uint32_t attributes) = 0;
 };
 
 }  // namespace platform

@@ -96,9 +96,9 @@ unsigned CaptionCodePage(const Form& form) { return CodePageOfCharset(form.font.
 
 // ---- rules without a window system
 
-namespace {
-
 bool IsContainer(const Control& control) { return control.kind() == Kind::Panel || control.kind() == Kind::GroupBox; }
+
+namespace {
 
 void AppendTabStops(const Form& form, const Control* parent, std::vector<Control*>& sequence) {
     std::vector<Control*> children = form.ChildrenOf(parent);

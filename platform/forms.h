@@ -203,6 +203,8 @@ unsigned LabelCodePage(const LabeledEdit& edit);
 // The form's caption, in the form font's code page.
 unsigned CaptionCodePage(const Form& form);
 
+// Whether the control holds other controls (and has a window of its own for them).
+bool IsContainer(const Control& control);
 // The controls Tab visits, in order: by tab order within each parent, depth first,
 // only those the user can reach.
 std::vector<Control*> TabSequence(const Form& form);

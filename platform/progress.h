@@ -22,6 +22,12 @@ constexpr WindowHandle HwndTopmost = static_cast<WindowHandle>(-1);
 struct ProgressWindowState {
     static constexpr std::int32_t WindowWidth = 408;
     static constexpr std::int32_t WindowHeight = 76;
+    // The two children in the window's client area.
+    struct Bounds {
+        std::int32_t left, top, width, height;
+    };
+    static constexpr Bounds TextLineBounds{2, 2, 399, 20};
+    static constexpr Bounds BarBounds{2, 24, 400, 20};
 
     std::atomic<bool> WindowExists{false};
     std::atomic<std::int32_t> WindowLeft{0};

@@ -20,6 +20,14 @@ constexpr std::uint32_t KeyWow64_64Key = 0x0100;
 class RegistryError : public std::exception {
 public:
     explicit RegistryError(std::string message) : message_(std::move(message)) {}
+    // The class library's messages, one for each way a value fails.
+    static RegistryError InvalidType(const std::string& name) {
+        return RegistryError("Invalid data type for '" + name + "'");
+    }
+    static RegistryError ReadFailed(const std::string& name) { return RegistryError("Failed to get data for '" + name + "'"); }
+    static RegistryError WriteFailed(const std::string& name) {
+        return RegistryError("Failed to set data for '" + name + "'");
+    }
     const char* what() const noexcept override { return message_.c_str(); }
 
 private:
@@ -45,6 +53,14 @@ public:
     // Deletes the key with all its subkeys; relative to the open key, else to the root.
     virtual bool DeleteKey(const std::string& path) = 0;
 };
+
+// Where a key path leads: a leading backslash starts at the root, any other path at the open
+// key, or at the root when no key is open.
+struct KeyPath {
+    bool fromOpenKey = false;
+    std::string subKey;  // without the leading backslash
+};
+KeyPath ResolveKeyPath(const std::string& path, bool keyIsOpen);
 
 class RegistryFactory {
 public:

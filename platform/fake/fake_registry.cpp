@@ -28,9 +28,7 @@ public:
     }
     bool OpenKey(const std::string& path, bool canCreate) override {
         store_.Log().Add("Registry.OpenKey(" + path + "," + (canCreate ? "create" : "no-create") + ")");
-        const bool relative = path.empty() || path[0] != '\\';
-        std::string full = Trimmed(path);
-        if (relative && !current_.empty()) full = current_ + "\\" + full;
+        std::string full = FullPath(path);
         CloseOpenKey();
         const std::string displayed = FakeRegistryStore::RootName(root_) + "\\" + full;
         if (store_.unopenableKeys.count(displayed)) return false;
@@ -53,7 +51,7 @@ public:
         const RegistryKeyData* key = Current();
         const RegistryValue* value = key ? key->Find(name) : nullptr;
         if (!value) return {};
-        if (value->type != ValueType::String) throw RegistryError("Invalid data type for '" + name + "'");
+        if (value->type != ValueType::String) throw RegistryError::InvalidType(name);
         return value->text;
     }
     void WriteString(const std::string& name, const Text& value) override {
@@ -78,20 +76,24 @@ public:
     }
     bool DeleteKey(const std::string& path) override {
         store_.Log().Add("Registry.DeleteKey(" + path + ")");
-        const bool relative = path.empty() || path[0] != '\\';
-        std::string full = Trimmed(path);
-        if (relative && !current_.empty()) full = current_ + "\\" + full;
+        std::string full = FullPath(path);
         return store_.DeleteTree(FakeRegistryStore::KeyId(root_, full));
     }
 
 private:
+    // The key a path leads to, as the store names it.
+    std::string FullPath(const std::string& path) const {
+        const KeyPath key = ResolveKeyPath(path, !current_.empty());
+        const std::string sub = Trimmed(key.subKey);
+        return key.fromOpenKey ? current_ + "\\" + sub : sub;
+    }
     void CloseOpenKey() { current_.clear(); }
     const RegistryKeyData* Current() {
         return current_.empty() ? nullptr : store_.FindKey(FakeRegistryStore::KeyId(root_, current_));
     }
     RegistryKeyData& WritableKey(const std::string& name) {
         RegistryKeyData* key = current_.empty() ? nullptr : store_.FindKey(FakeRegistryStore::KeyId(root_, current_));
-        if (!key || store_.failWrites) throw RegistryError("Failed to set data for '" + name + "'");
+        if (!key || store_.failWrites) throw RegistryError::WriteFailed(name);
         return *key;
     }
     static void Put(RegistryKeyData& key, RegistryValue value);

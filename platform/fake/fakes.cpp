@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/path_helpers.h"
+
 namespace platform::fake {
 
 // ---- system
@@ -122,10 +124,27 @@ bool FakeDesktop::SetForegroundWindow(WindowHandle window) {
 
 // ---- files
 
+namespace {
+// Paths are stepped by characters, as Windows reads them: on a double-byte code page the
+// second byte of a character may be 0x5C, which is then no backslash.
+std::size_t LastBackslash(const std::string& path) {
+    std::size_t last = std::string::npos;
+    for (std::size_t at = 0; at < path.size(); at = NextCharacter(path, at))
+        if (path[at] == '\\' && NextCharacter(path, at) == at + 1) last = at;
+    return last;
+}
+std::string WithoutTrailingBackslashes(const std::string& path) {
+    std::size_t end = 0;
+    for (std::size_t at = 0; at < path.size(); at = NextCharacter(path, at))
+        if (path[at] != '\\' || NextCharacter(path, at) != at + 1) end = NextCharacter(path, at);
+    return path.substr(0, end);
+}
+}  // namespace
+
 std::string FakeFileSystem::Normal(const std::string& path) {
     std::string normal = path;
     std::replace(normal.begin(), normal.end(), '/', '\\');
-    while (!normal.empty() && normal.back() == '\\') normal.pop_back();
+    normal = WithoutTrailingBackslashes(normal);
     std::transform(normal.begin(), normal.end(), normal.begin(),
                    [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; });
     return normal;
@@ -133,7 +152,7 @@ std::string FakeFileSystem::Normal(const std::string& path) {
 
 namespace {
 std::string ParentOf(const std::string& normal) {
-    const std::size_t at = normal.find_last_of('\\');
+    const std::size_t at = LastBackslash(normal);
     return at == std::string::npos ? std::string() : normal.substr(0, at);
 }
 bool IsDriveRoot(const std::string& normal) { return normal.size() == 2 && normal[1] == ':'; }
@@ -153,27 +172,18 @@ bool FakeFileSystem::CreateDirectory(const Text& text) {
     if (normal.empty() || directories_.count(normal) || files_.count(normal)) return false;
     const std::string parent = ParentOf(normal);
     if (!parent.empty() && !directories_.count(parent)) return false;
-    directories_[normal] = path;
-    return true;
-}
-
-bool FakeFileSystem::ForceDirectories(const std::string& path) {
-    log_.Add("ForceDirectories(" + path + ")");
-    const std::string normal = Normal(path);
-    if (normal.empty() || files_.count(normal)) return false;
-    if (directories_.count(normal)) return true;
-    const std::string parent = ParentOf(normal);
-    if (IsDriveRoot(normal)) return false;  // a drive the test did not add does not exist
-    if (!parent.empty() && !DirectoryExists(parent) && !ForceDirectories(parent)) return false;
-    if (normal.find_first_of("<>\"|?*") != std::string::npos) return false;
+    // As Windows answers: a drive the test did not add does not exist, and no name holds these.
+    if (IsDriveRoot(normal) || normal.find_first_of("<>\"|?*") != std::string::npos) return false;
     directories_[normal] = path;
     return true;
 }
 
 bool FakeFileSystem::DeleteFile(const Text& path) {
     log_.Add("DeleteFile(" + Marked(path) + ")");
-    const auto file = files_.find(Normal(path.Joined()));
-    if (file == files_.end()) return false;
+    const std::string normal = Normal(path.Joined());
+    const auto file = files_.find(normal);
+    // As Windows answers: a read-only file or one another program holds open stays.
+    if (file == files_.end() || (file->second.attributes & FileAttributeReadOnly) || IsHeldOpen(normal)) return false;
     Release(file->second);
     files_.erase(file);
     return true;
@@ -197,7 +207,7 @@ bool FakeFileSystem::CreateSecuredDirectory(const std::string& path, const std::
     const std::string normal = Normal(path);
     if (normal.empty() || directories_.count(normal) || files_.count(normal)) return false;
     if (!directories_.count(ParentOf(normal))) return false;
-    directories_[normal] = path.substr(0, path.find_last_not_of('\\') + 1);
+    directories_[normal] = WithoutTrailingBackslashes(path);
     security_[normal] = securityDescriptor;
     return true;
 }
@@ -224,19 +234,23 @@ bool FakeFileSystem::IsHeldOpen(const std::string& normal) const {
     return false;
 }
 
-std::vector<FoundFile> FakeFileSystem::FindFiles(const std::string& pattern, std::uint32_t attributes) {
+// As Windows answers: every folder but a drive's root starts with "." and "..".
+std::vector<FoundFile> FakeFileSystem::SearchEntries(const std::string& pattern, std::uint32_t attributes) {
     log_.Add("FindFiles(" + pattern + "," + Hex(attributes) + ")");
     const std::string folder = ParentOf(Normal(pattern));
     std::vector<FoundFile> found;
+    if (!directories_.count(folder)) return found;
+    if (!IsDriveRoot(folder)) {
+        found.push_back(FoundFile{".", FileAttributeDirectory, 0});
+        found.push_back(FoundFile{"..", FileAttributeDirectory, 0});
+    }
     for (const auto& [normal, original] : directories_)
-        if (ParentOf(normal) == folder && (attributes & FileAttributeDirectory))
-            found.push_back(FoundFile{original.substr(original.find_last_of('\\') + 1), FileAttributeDirectory, 0});
+        if (ParentOf(normal) == folder)
+            found.push_back(FoundFile{original.substr(LastBackslash(original) + 1), FileAttributeDirectory, 0});
     for (const auto& [normal, file] : files_) {
         if (ParentOf(normal) != folder) continue;
-        const std::uint32_t special = 0x02 | 0x04;  // hidden, system
-        if (file.attributes & special & ~attributes) continue;
         const auto reported = reportedSizes_.find(normal);
-        found.push_back(FoundFile{file.path.substr(file.path.find_last_of('\\') + 1), file.attributes,
+        found.push_back(FoundFile{file.path.substr(LastBackslash(file.path) + 1), file.attributes,
                                   reported != reportedSizes_.end() ? reported->second : file.content.size()});
     }
     return found;
@@ -246,7 +260,7 @@ bool FakeFileSystem::WriteFile(const Text& text, const void* data, std::size_t s
     log_.Add("WriteFile(" + Marked(text) + "," + std::to_string(size) + ")");
     const std::string path = text.Joined();
     const std::string normal = Normal(path);
-    if (IsHeldOpen(normal)) return false;
+    if (IsHeldOpen(normal) || directories_.count(normal)) return false;  // a folder is no file to replace
     const std::string parent = ParentOf(normal);
     if (!parent.empty() && !directories_.count(parent)) return false;
     auto existing = files_.find(normal);
@@ -314,7 +328,7 @@ bool FakeFileSystem::SetCurrentDirectory(const std::string& path) {
 void FakeFileSystem::AddDirectory(const std::string& path) {
     std::string normal = Normal(path);
     std::string original = path;
-    while (!original.empty() && original.back() == '\\') original.pop_back();
+    original = WithoutTrailingBackslashes(original);
     while (!normal.empty()) {
         directories_.emplace(normal, original);
         normal = ParentOf(normal);
@@ -324,7 +338,7 @@ void FakeFileSystem::AddDirectory(const std::string& path) {
 
 void FakeFileSystem::AddFile(const std::string& path, const std::string& content, std::uint32_t attributes) {
     const std::string normal = Normal(path);
-    if (!ParentOf(normal).empty()) AddDirectory(path.substr(0, path.find_last_of('\\')));
+    if (!ParentOf(normal).empty()) AddDirectory(path.substr(0, LastBackslash(path)));
     files_[normal] = File{path, content, attributes};
 }
 

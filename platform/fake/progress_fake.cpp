@@ -32,8 +32,10 @@ void FakeProgressWindowSystem::RunThreadStart() {
     state.WindowTop = CentredOrigin(screenHeight, ProgressWindowState::WindowHeight);
     windows[FrameHandle] = Window{state.PendingCaption.Joined(), state.WindowLeft, state.WindowTop,
                                   ProgressWindowState::WindowWidth, ProgressWindowState::WindowHeight, false, true};
-    windows[TextLineHandle] = Window{state.PendingText.Joined(), 2, 2, 399, 20, true};
-    windows[BarHandle] = Window{"", 2, 24, 400, 20, true};
+    const auto& line = ProgressWindowState::TextLineBounds;
+    const auto& bar = ProgressWindowState::BarBounds;
+    windows[TextLineHandle] = Window{state.PendingText.Joined(), line.left, line.top, line.width, line.height, true};
+    windows[BarHandle] = Window{"", bar.left, bar.top, bar.width, bar.height, true};
     state.Window = FrameHandle;
     state.TextLine = TextLineHandle;
     state.Bar = BarHandle;

@@ -26,29 +26,6 @@ bool Win32FileSystem::CreateDirectory(const Text& path) {
     return ::CreateDirectoryW(WideText(path).c_str(), nullptr) != FALSE;
 }
 
-namespace {
-// Works on UTF-16, where a backslash is always a character of its own (in a double-byte code
-// page the second byte of a character may be 0x5C).
-bool ForceWideDirectories(WideString folder) {
-    while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
-    if (folder.empty()) return false;
-    const DWORD attributes = AttributesOf(folder);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
-    const std::size_t parentEnd = folder.find_last_of(L"\\/");
-    if (parentEnd != WideString::npos) {
-        const WideString parent = folder.substr(0, parentEnd);
-        // A drive root ("C:") is not made: it exists or the path cannot be created.
-        if (!(parent.size() == 2 && parent[1] == L':') && !parent.empty() && !ForceWideDirectories(parent))
-            return false;
-    }
-    if (::CreateDirectoryW(folder.c_str(), nullptr)) return true;
-    const DWORD made = AttributesOf(folder);
-    return made != INVALID_FILE_ATTRIBUTES && (made & FILE_ATTRIBUTE_DIRECTORY);
-}
-}  // namespace
-
-bool Win32FileSystem::ForceDirectories(const std::string& path) { return ForceWideDirectories(WideText(path, CP_ACP)); }
-
 bool Win32FileSystem::DeleteFile(const Text& path) { return ::DeleteFileW(WideText(path).c_str()) != FALSE; }
 
 bool Win32FileSystem::RemoveDirectory(const std::string& path) { return ::RemoveDirectoryA(path.c_str()) != FALSE; }
@@ -85,15 +62,12 @@ bool WriteAll(HANDLE file, const void* data, std::size_t size) {
 }
 }  // namespace
 
-std::vector<FoundFile> Win32FileSystem::FindFiles(const std::string& pattern, std::uint32_t attributes) {
+std::vector<FoundFile> Win32FileSystem::SearchEntries(const std::string& pattern, std::uint32_t) {
     std::vector<FoundFile> found;
     WIN32_FIND_DATAA data{};
     unique_find search(::FindFirstFileA(pattern.c_str(), &data));
     if (!search) return found;
     do {
-        // The attribute set chooses which special entries count, as the class library's search does.
-        const DWORD special = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
-        if ((data.dwFileAttributes & special & ~attributes) != 0) continue;
         found.push_back(FoundFile{data.cFileName, data.dwFileAttributes,
                                   (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow});
     } while (::FindNextFileA(search.get(), &data));

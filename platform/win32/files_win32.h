@@ -8,15 +8,16 @@ public:
     bool DirectoryExists(const Text& path) override;
     bool FileExists(const Text& path) override;
     bool CreateDirectory(const Text& path) override;
-    bool ForceDirectories(const std::string& path) override;
     bool DeleteFile(const Text& path) override;
     bool RemoveDirectory(const std::string& path) override;
     bool CreateSecuredDirectory(const std::string& path, const std::string& securityDescriptor) override;
-    std::vector<FoundFile> FindFiles(const std::string& pattern, std::uint32_t attributes) override;
     bool WriteFile(const Text& path, const void* data, std::size_t size) override;
     bool WriteNewFile(const std::string& path, const void* data, std::size_t size) override;
     bool MoveReplacing(const std::string& source, const std::string& target) override;
     bool SetCurrentDirectory(const std::string& path) override;
+
+protected:
+    std::vector<FoundFile> SearchEntries(const std::string& pattern, std::uint32_t attributes) override;
 };
 
 }  // namespace platform::win32

@@ -43,10 +43,6 @@ WindowKind KindOf(const forms::Control& control) {
     return {L"STATIC", 0, 0};
 }
 
-bool IsContainer(const forms::Control& control) {
-    return control.kind() == forms::Kind::Panel || control.kind() == forms::Kind::GroupBox;
-}
-
 DWORD StateStyle(bool visible, bool enabled) {
     return WS_CHILD | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0) | (enabled ? 0 : WS_DISABLED);
 }
@@ -136,7 +132,7 @@ void Win32FormWindow::Realise() {
 void Win32FormWindow::CreateChildren(const forms::Control* parent, HWND parentWindow) {
     for (forms::Control* control : form_.ChildrenOf(parent)) {
         CreateControl(*control, parentWindow);
-        if (!IsContainer(*control)) continue;
+        if (!forms::IsContainer(*control)) continue;
         const HWND containerWindow = controls_.back().window;
         forms::ArrangeBottomAligned(form_, control, forms::Size{control->width, control->height});
         CreateChildren(control, containerWindow);

@@ -16,16 +16,16 @@ constexpr DWORD FrameExStyle = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST | WS_EX_STATI
 
 HINSTANCE Module() { return ::GetModuleHandleA(nullptr); }
 
-HWND CreateChild(HWND parent, const wchar_t* className, const Text& text, DWORD style, int left, int top,
-                 int width, int height) {
-    return ::CreateWindowExW(0, className, WideText(text).c_str(), WS_CHILD | WS_VISIBLE | style, left, top, width,
-                             height, parent, nullptr, Module(), nullptr);
+HWND CreateChild(HWND parent, const wchar_t* className, const Text& text, DWORD style,
+                 const ProgressWindowState::Bounds& bounds) {
+    return ::CreateWindowExW(0, className, WideText(text).c_str(), WS_CHILD | WS_VISIBLE | style, bounds.left,
+                             bounds.top, bounds.width, bounds.height, parent, nullptr, Module(), nullptr);
 }
 
 LRESULT OnCreate(HWND window, const CREATESTRUCTW& creation) {
     auto& state = *static_cast<ProgressWindowState*>(creation.lpCreateParams);
-    state.TextLine = FromHwnd(CreateChild(window, L"STATIC", state.PendingText, SS_LEFT, 2, 2, 399, 20));
-    state.Bar = FromHwnd(CreateChild(window, PROGRESS_CLASSW, Text(), WS_THICKFRAME, 2, 24, 400, 20));
+    state.TextLine = FromHwnd(CreateChild(window, L"STATIC", state.PendingText, SS_LEFT, ProgressWindowState::TextLineBounds));
+    state.Bar = FromHwnd(CreateChild(window, PROGRESS_CLASSW, Text(), WS_THICKFRAME, ProgressWindowState::BarBounds));
     return 0;
 }
 

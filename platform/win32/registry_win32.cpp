@@ -61,9 +61,9 @@ public:
         root_ = ToHkey(root);
     }
     bool OpenKey(const std::string& path, bool canCreate) override {
-        bool relative = path.empty() || path[0] != '\\';
-        std::string subKey = relative ? path : path.substr(1);
-        HKEY base = (relative && current_) ? current_.get() : root_;
+        const KeyPath key = ResolveKeyPath(path, static_cast<bool>(current_));
+        const std::string& subKey = key.subKey;
+        const HKEY base = key.fromOpenKey ? current_.get() : root_;
         unique_hkey opened;
         LONG result;
         if (canCreate)
@@ -84,11 +84,11 @@ public:
         if (!current_) return {};
         DWORD type = 0, size = 0;
         if (::RegQueryValueExA(current_.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return {};
-        if (type != REG_SZ && type != REG_EXPAND_SZ) throw RegistryError("Invalid data type for '" + name + "'");
+        if (type != REG_SZ && type != REG_EXPAND_SZ) throw RegistryError::InvalidType(name);
         std::vector<char> data(size + 1, '\0');
         if (::RegQueryValueExA(current_.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
                                &size) != ERROR_SUCCESS)
-            throw RegistryError("Failed to get data for '" + name + "'");
+            throw RegistryError::ReadFailed(name);
         std::string text(data.data(), size);
         while (!text.empty() && text.back() == '\0') text.pop_back();
         return text;
@@ -99,7 +99,7 @@ public:
         if (!current_ || ::RegSetValueExW(current_.get(), wideName.c_str(), 0, REG_SZ,
                                           reinterpret_cast<const BYTE*>(wideValue.c_str()),
                                           static_cast<DWORD>((wideValue.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS)
-            throw RegistryError("Failed to set data for '" + name + "'");
+            throw RegistryError::WriteFailed(name);
     }
     void WriteInteger(const std::string& name, std::int32_t value) override {
         Write(name, REG_DWORD, &value, sizeof value);
@@ -108,10 +108,8 @@ public:
         return current_ && ::RegDeleteValueA(current_.get(), name.c_str()) == ERROR_SUCCESS;
     }
     bool DeleteKey(const std::string& path) override {
-        bool relative = path.empty() || path[0] != '\\';
-        std::string subKey = relative ? path : path.substr(1);
-        HKEY base = (relative && current_) ? current_.get() : root_;
-        return DeleteTree(base, subKey, ViewBits(access_)) == ERROR_SUCCESS;
+        const KeyPath key = ResolveKeyPath(path, static_cast<bool>(current_));
+        return DeleteTree(key.fromOpenKey ? current_.get() : root_, key.subKey, ViewBits(access_)) == ERROR_SUCCESS;
     }
 
 private:
@@ -119,7 +117,7 @@ private:
         if (!current_ ||
             ::RegSetValueExA(current_.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), size) !=
                 ERROR_SUCCESS)
-            throw RegistryError("Failed to set data for '" + name + "'");
+            throw RegistryError::WriteFailed(name);
     }
 
     std::uint32_t access_;

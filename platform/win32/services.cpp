@@ -70,7 +70,8 @@ Services::~Services() = default;
 // Replaces the C++ runtime's default handler for an uncaught exception, which prints the
 // demangled type name (linking a whole demangler into the program) and then aborts with exit
 // code 3. An exception that escapes a thread or a window procedure, where the main sequence
-// cannot catch it, ends the process at once: no crash report, nothing more written, exit code 0.
+// cannot catch it, ends the process at once: no crash report, nothing more written, exit code 0,
+// the code of every other way these programs end (a failure is told in a box or not at all).
 namespace __gnu_cxx {
 void __verbose_terminate_handler() { ::TerminateProcess(::GetCurrentProcess(), 0); }
 }  // namespace __gnu_cxx

@@ -2,13 +2,12 @@
 signing authority the signing tests use. Shared with the end-to-end test of the signed setup."""
 import os
 import subprocess
-import sys
 from dataclasses import dataclass
 from pathlib import Path
 
+from harness.wine import choose_build, host_runs_32bit
+
 REPO_ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(REPO_ROOT / "tests" / "e2e"))
-from harness.wine import choose_build, host_runs_32bit  # noqa: E402
 
 TREES = REPO_ROOT / "build" / "tests"
 TOOLCHAINS = {"win32": "mingw-i686.cmake", "win64": "mingw-x86_64.cmake"}

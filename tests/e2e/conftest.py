@@ -1,8 +1,10 @@
 """Fixtures of the end-to-end tests; see README.md beside this file."""
 import itertools
 import os
+import re
 import shutil
 import threading
+from pathlib import Path
 
 import pytest
 
@@ -12,6 +14,7 @@ from harness.wine import ARCHES, LOCALES, WineHost, boot_template, choose_build,
 from harness.wine import host_runs_32bit as probe_host_runs_32bit
 from harness.wine import use_virtual_desktop
 from harness.xvfb import Xvfb
+from uninstall_run import AREAS, Machine, Uninstaller
 
 TEST_TIMEOUT = float(os.environ.get("MV_E2E_TEST_TIMEOUT", "300"))
 _prefix_numbers = itertools.count()
@@ -184,3 +187,30 @@ def screenshot(xvfb, test_artifacts):
 def snapshot(driver, wine_prefix):
     """snapshot() records the registry areas and drive_c; .changes() tells what differs since."""
     return lambda **kwargs: Snapshot(driver, wine_prefix.drive_c, **kwargs)
+
+
+# ---- what the setup carries and the uninstaller meets
+
+@pytest.fixture
+def machine(driver, wine_prefix):
+    return Machine.read(driver, wine_prefix)
+
+
+@pytest.fixture
+def start_uninstaller(wine_prefix, driver, screenshot):
+    return lambda exe: Uninstaller(wine_prefix, driver, exe, screenshot)
+
+
+@pytest.fixture
+def areas_snapshot(snapshot):
+    return lambda: snapshot(areas=AREAS)
+
+
+@pytest.fixture
+def carried_files(windows_build):
+    """The bytes the setup carries, by installed name, as the build's resource script names them."""
+    script = (windows_build.folder / "carried_files.rc").read_text()
+    paths = dict(re.findall(r'^(\w+) \w+ "(.*)"$', script, re.MULTILINE))
+    return {"Morvalen.exe": Path(paths["MORVALEN"]).read_bytes(),
+            "uninstall.exe": Path(paths["UNINSTALL"]).read_bytes(),
+            "riched32.dll": Path(paths["RICHED32"]).read_bytes()}

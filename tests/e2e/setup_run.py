@@ -1,18 +1,28 @@
 """setup.exe as a user goes through it: the language prompt, the wizard's two pages, the
-report box. Shared by the end-to-end tests and tools/run-setup.sh."""
+report box; and the wizard's texts and controls as the tests read and fill them. Shared by the
+end-to-end tests and tools/run-setup.sh."""
 from harness import IDOK, IDYES, DriverError, wait_until
 
 FORM_CLASS = "TSetupForm"
 PROGRESS_CLASS = "PlainWindow"
 PRODUCT_CLASS = "TMVMainForm"
 LANGUAGE_PROMPT_CAPTION = "Russian is not basic language on your computer!"
-DISPLAY_NAME = {"ru": "Морвален", "en": "Morvalen"}
 LICENCE_ACCEPT = "подтверждаю, что соглашение прочитано полностью, все его положения приняты."
 NEXT = "Далее"
 DESKTOP_OPTION = 'поместить ярлык для запуска программы на "Рабочий стол"'
 RUN_OPTION = "запустить программу по окончании её установки"
-UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Morvalen"
-WOW_UNINSTALL_KEY = "Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Morvalen"
+CAPTION = "Морвален"
+TITLE = "Подготовка к установке программы Морвален версии 1500"
+PRE_LICENCE = ("Лицензионное соглашение с конечным пользователем на использование программного обеспечения "
+               "\"Морвален\":")
+SETTINGS_GROUP = "Настройки установки"
+FOLDER_LABEL = "Папка, в которую будет установлена программа:"
+CANCEL = "Отмена"
+BROWSE = "..."
+FOLDER_WORD_WARNING = ("Строка пути к папке с установленной программой обязательно должна содержать в себе "
+                       "слово \"Morvalen\"!")
+CANNOT_CREATE = "Папку с таким именем создать невозможно!"
+ES_MULTILINE, SS_TYPEMASK, SS_BITMAP = 0x4, 0x1F, 0xE
 
 
 def as_shown(text: str, prefix) -> str:
@@ -128,3 +138,57 @@ class SetupRun:
         self.confirm()
         return self.wait_report()
 
+
+# ---- the wizard's pages, as the tests read and fill them
+
+class Controls:
+    """The form's child windows as the driver reads them now, found by text or by class."""
+
+    def __init__(self, driver, form):
+        self.all = driver.children(form)
+        self.form = form
+
+    def text(self, text):
+        found = [c for c in self.all if c["text"] == text]
+        assert len(found) == 1, f"{len(found)} controls read {text!r}"
+        return found[0]
+
+    def of_class(self, name):
+        return [c for c in self.all if c["class"] == name]
+
+    def memo(self):
+        (memo,) = [c for c in self.of_class("Edit") if int(c["style"], 16) & ES_MULTILINE]
+        return memo
+
+    def folder_edit(self):
+        (edit,) = [c for c in self.of_class("Edit") if not int(c["style"], 16) & ES_MULTILINE]
+        return edit
+
+    def brand_image(self):
+        (image,) = [c for c in self.of_class("Static") if int(c["style"], 16) & SS_TYPEMASK == SS_BITMAP]
+        return image
+
+    def parent_of(self, control):
+        if control["parent"] == self.form["hwnd"]:
+            return None
+        (parent,) = [c for c in self.all if c["hwnd"] == control["parent"]]
+        return parent
+
+
+def box_reads(driver, text):
+    """Waits for the setup's message box, checks caption and text, and closes it."""
+    box = driver.wait_message_box(title=CAPTION)
+    assert (box["caption"], box["text"]) == (CAPTION, text)
+    driver.press(box, IDOK)
+    wait_until(lambda: not driver.windows(cls="#32770"), what="the box to close")
+
+
+def open_settings_page(run, driver, form):
+    driver.tick(parent=form, text=LICENCE_ACCEPT, state=True)
+    driver.click(parent=form, text=NEXT)
+    wait_until(lambda: Controls(driver, form).text(SETTINGS_GROUP)["visible"], what="the settings page")
+
+
+def try_folder(driver, form, folder):
+    driver.set_text(hwnd=Controls(driver, form).folder_edit(), value=folder)
+    driver.click(parent=form, text=NEXT)

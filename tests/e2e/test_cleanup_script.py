@@ -7,8 +7,9 @@ import os
 import pytest
 
 from harness import IDOK, IDYES, wait_until
-from test_uninstall import (DEFAULT_FOLDER, SCRIPT_NAME, SYSTEM_TEMP, check_script, lay_out_installation,  # noqa: F401
-                            machine, script_folders, script_path, start_uninstaller, wait_gone)
+from product import DEFAULT_FOLDER
+from uninstall_run import (SCRIPT_NAME, SYSTEM_TEMP, check_script, lay_out_installation, script_folders, script_path,
+                           wait_gone)
 
 pytestmark = pytest.mark.wine_locale("ru")
 

@@ -3,26 +3,22 @@ force while it writes a large product image. Every file is the earlier one or th
 or absent; a failed installation is not reported as done; the next run and uninstall.exe clean up."""
 import random
 import subprocess
-import sys
 import time
 
 import pytest
 
+from build_trees import TREES, BuildTree
 from harness import IDOK, IDYES, DriverError, WindowsBuild, wait_until
-from harness.paths import REPO_ROOT
-from setup_run import NEXT, SetupRun, UNINSTALL_KEY
+from installed import INSTALLED_FILES as FILES, MENU_ROOT, REPORT
+from product import DEFAULT_FOLDER, UNINSTALL_KEY
+from setup_run import NEXT, SetupRun
 
-sys.path.insert(0, str(REPO_ROOT / "tests" / "build"))
-from build_trees import TREES, BuildTree  # noqa: E402
 
-FILES = ("Morvalen.exe", "uninstall.exe", "riched32.dll")
 PARTIAL = "~mvpart.tmp"
 DRIVE_FOLDER = "D:\\Morvalen"
-DEFAULT_TARGET = "C:\\Program Files\\Morvalen\\"
-MENU = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Морвален\\"
+MENU = MENU_ROOT + "Морвален\\"
 DESKTOP_LINK = "C:\\users\\Public\\Desktop\\Морвален.lnk"
 CANT_INSTALL = "Не удается установить файл "
-REPORT = 'На Ваш компьютер установлена программа "Морвален" 1500 БЕЗ ЗВУКОВ.'
 PAGE = 4096
 LARGE_IMAGE_MIB = 128
 
@@ -195,7 +191,7 @@ def test_setup_ended_while_writing_a_large_image_keeps_the_earlier_program(drive
     first = SetupRun(wine_prefix, driver, windows_build)
     first.close_report(first.install(desktop=True, run_after=False))
     assert first.wait_exit(30) == 0
-    folder = wine_prefix.host_path(DEFAULT_TARGET)
+    folder = wine_prefix.host_path(DEFAULT_FOLDER)
     program, partial = folder / "Morvalen.exe", folder / PARTIAL
     assert program.read_bytes() == carried_files["Morvalen.exe"]
 
@@ -213,4 +209,4 @@ def test_setup_ended_while_writing_a_large_image_keeps_the_earlier_program(drive
         assert program.read_bytes() == image.read_bytes()
         assert sorted(p.name for p in folder.iterdir()) == sorted(FILES)
     # Otherwise the earlier uninstaller, still in place, removes the file left behind with the rest.
-    uninstall_everything(driver, wine_prefix, DEFAULT_TARGET + "uninstall.exe", folder)
+    uninstall_everything(driver, wine_prefix, DEFAULT_FOLDER + "uninstall.exe", folder)

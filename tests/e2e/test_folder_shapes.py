@@ -5,13 +5,13 @@ nothing."""
 import pytest
 
 from harness import IDOK, IDYES
-from setup_run import UNINSTALL_KEY, SetupRun
-from test_uninstall import AREAS, CONFIRMATION, FINAL_MESSAGE, NOT_FOUND, Machine, Uninstaller, script_path, wait_gone
-from test_wizard import CANCEL, CANNOT_CREATE, SETTINGS_GROUP, Controls, box_reads, open_settings_page, try_folder
+from product import DEFAULT_FOLDER, UNINSTALL_KEY
+from setup_run import (CANCEL, CANNOT_CREATE, SETTINGS_GROUP, Controls, SetupRun, box_reads, open_settings_page,
+                       try_folder)
+from uninstall_run import AREAS, CONFIRMATION, FINAL_MESSAGE, NOT_FOUND, Machine, Uninstaller, script_path, wait_gone
 
 pytestmark = pytest.mark.wine_locale("ru")
 
-DEFAULT_FOLDER = "C:\\Program Files\\Morvalen\\"
 LONGEST_PATH = 259  # MAX_PATH less its NUL
 LONGEST_FOLDER = LONGEST_PATH - len("uninstall.exe")  # with its final backslash
 

@@ -9,13 +9,13 @@ from pathlib import Path
 import pytest
 
 from harness import IDOK
+from harness.xvfb import SCREEN
+from installed import INSTALLED_FILES as FILES
+from product import DISPLAY_NAME as DISPLAY_NAMES
 
-FILES = ["Morvalen.exe", "uninstall.exe", "riched32.dll"]
 TARGET = "C:\\Morvalen Test\\"
 PROBE_CAPTION = "install probe"
-SCREEN = (1280, 1024)  # the harness's Xvfb
 CAPTIONS = {"ru": "Установка файлов Морвален 1500", "en": "Morvalen 1500 files copying..."}
-DISPLAY_NAMES = {"ru": "Морвален", "en": "Morvalen"}
 CANT_INSTALL = {"ru": "Не удается установить файл ", "en": "Can't install file "}
 
 

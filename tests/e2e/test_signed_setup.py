@@ -1,18 +1,12 @@
 """setup.exe as the build signs it (tests/build: a throwaway authority's certificate) still
 starts under Wine, and the uninstaller it installs is the signed one."""
-import sys
-
 import pytest
 
+from build_trees import signed_build
 from harness import WindowsBuild
-from harness.paths import REPO_ROOT
+from pe_file import PeFile
+from product import DEFAULT_FOLDER
 from setup_run import SetupRun
-
-sys.path.insert(0, str(REPO_ROOT / "tests" / "build"))
-from build_trees import signed_build  # noqa: E402
-from pe_file import PeFile  # noqa: E402
-
-DEFAULT_TARGET = "C:\\Program Files\\Morvalen\\"
 
 
 @pytest.fixture(scope="module")
@@ -27,6 +21,6 @@ def test_signed_setup_installs_the_signed_uninstaller(wine_prefix, driver, signe
     setup_run = SetupRun(wine_prefix, driver, WindowsBuild(signed_tree.folder, windows_build.arch), screenshot)
     setup_run.close_report(setup_run.install(desktop=False, run_after=False))
     assert setup_run.wait_exit() == 0
-    installed = wine_prefix.host_path(DEFAULT_TARGET + "uninstall.exe").read_bytes()
+    installed = wine_prefix.host_path(DEFAULT_FOLDER + "uninstall.exe").read_bytes()
     assert PeFile(installed).certificate_table != (0, 0)
     assert installed == signed_tree.read("uninstall.exe")

@@ -9,14 +9,13 @@ the host runs. (64-bit Windows reporting 6.1 and 6.2: test_full_install.py.)"""
 import pytest
 
 from harness import IDCANCEL, IDOK, IDYES, wait_until
-from setup_run import (DESKTOP_OPTION, FORM_CLASS, LICENCE_ACCEPT, NEXT, PROGRESS_CLASS, RUN_OPTION, UNINSTALL_KEY,
-                       WOW_UNINSTALL_KEY, SetupRun)
-from test_full_install import (DESKTOP, MENU_ROOT, PUBLISHER, REPORT, REPORT_DESKTOP, TITLE as LINK_TITLE,
-                               UNINSTALL_LINK, WEB_LINK, carried_files, check_entry, check_link,  # noqa: F401 (fixture)
-                               today)
-from test_uninstall import CONFIRMATION, CURRENT_VERSION, FINAL_MESSAGE, Uninstaller, wait_gone
-from test_wizard import (BROWSE, CANCEL, CANNOT_CREATE, CAPTION, FOLDER_LABEL, FOLDER_WORD_WARNING, PRE_LICENCE,
-                         SETTINGS_GROUP, TITLE)
+from installed import (DESKTOP, MENU_ROOT, PUBLISHER, REPORT, REPORT_DESKTOP, TITLE as LINK_TITLE, UNINSTALL_LINK,
+                       WEB_LINK, check_entry, check_link, today)
+from product import CURRENT_VERSION, DEFAULT_FOLDER, UNINSTALL_KEY, WOW_UNINSTALL_KEY
+from setup_run import (BROWSE, CANCEL, CANNOT_CREATE, CAPTION, DESKTOP_OPTION, FOLDER_LABEL, FOLDER_WORD_WARNING,
+                       FORM_CLASS, LICENCE_ACCEPT, NEXT, PRE_LICENCE, PROGRESS_CLASS, RUN_OPTION, SETTINGS_GROUP, TITLE,
+                       SetupRun)
+from uninstall_run import CONFIRMATION, FINAL_MESSAGE, Uninstaller, wait_gone
 
 # The licence as the setup form's description gives it (test_wizard.py has the other texts).
 LICENCE = (
@@ -153,7 +152,7 @@ def test_wizard_reads_russian_in_unicode_where_the_code_page_is_1252(setup_run, 
 
 PROGRESS_CAPTION = "Установка файлов Морвален 1500"
 MENU = MENU_ROOT + "Морвален\\"
-TARGET = "C:\\Program Files\\Morvalen\\"
+TARGET = DEFAULT_FOLDER
 
 
 def progress_caption(driver):

@@ -4,26 +4,17 @@ import pytest
 
 from harness import IDCANCEL, IDOK, wait_until
 from harness.paths import artifacts_dir
-from setup_run import LICENCE_ACCEPT, NEXT, RUN_OPTION, DESKTOP_OPTION, UNINSTALL_KEY, SetupRun
+from harness.xvfb import SCREEN
+from product import DEFAULT_FOLDER as PROPOSED_FOLDER, UNINSTALL_KEY
+from setup_run import (BROWSE, CANCEL, CANNOT_CREATE, CAPTION, DESKTOP_OPTION, FOLDER_LABEL, FOLDER_WORD_WARNING,
+                       LICENCE_ACCEPT, NEXT, PRE_LICENCE, RUN_OPTION, SETTINGS_GROUP, TITLE, Controls, SetupRun,
+                       box_reads, open_settings_page, try_folder)
 
 pytestmark = pytest.mark.wine_locale("ru")
 
-CAPTION = "Морвален"
-TITLE = "Подготовка к установке программы Морвален версии 1500"
-PRE_LICENCE = ("Лицензионное соглашение с конечным пользователем на использование программного обеспечения "
-               "\"Морвален\":")
-SETTINGS_GROUP = "Настройки установки"
-FOLDER_LABEL = "Папка, в которую будет установлена программа:"
-CANCEL = "Отмена"
-BROWSE = "..."
-FOLDER_WORD_WARNING = ("Строка пути к папке с установленной программой обязательно должна содержать в себе "
-                       "слово \"Morvalen\"!")
-CANNOT_CREATE = "Папку с таким именем создать невозможно!"
-PROPOSED_FOLDER = "C:\\Program Files\\Morvalen\\"  # the 64-bit view's Program Files of the prefix
-SCREEN = (1280, 1024)  # the harness's Xvfb
 
 WS_MAXIMIZEBOX, WS_MINIMIZEBOX, WS_SYSMENU, WS_VSCROLL = 0x10000, 0x20000, 0x80000, 0x200000
-WS_EX_TOPMOST, ES_MULTILINE, ES_READONLY, SS_TYPEMASK, SS_BITMAP = 0x8, 0x4, 0x800, 0x1F, 0xE
+WS_EX_TOPMOST, ES_READONLY = 0x8, 0x800
 
 
 @pytest.fixture
@@ -36,59 +27,6 @@ def form(run):
     """setup.exe started and its licence page up."""
     run.start()
     return run.open_licence_page()
-
-
-class Controls:
-    """The form's child windows as the driver reads them now, found by text or by class."""
-
-    def __init__(self, driver, form):
-        self.all = driver.children(form)
-        self.form = form
-
-    def text(self, text):
-        found = [c for c in self.all if c["text"] == text]
-        assert len(found) == 1, f"{len(found)} controls read {text!r}"
-        return found[0]
-
-    def of_class(self, name):
-        return [c for c in self.all if c["class"] == name]
-
-    def memo(self):
-        (memo,) = [c for c in self.of_class("Edit") if int(c["style"], 16) & ES_MULTILINE]
-        return memo
-
-    def folder_edit(self):
-        (edit,) = [c for c in self.of_class("Edit") if not int(c["style"], 16) & ES_MULTILINE]
-        return edit
-
-    def brand_image(self):
-        (image,) = [c for c in self.of_class("Static") if int(c["style"], 16) & SS_TYPEMASK == SS_BITMAP]
-        return image
-
-    def parent_of(self, control):
-        if control["parent"] == self.form["hwnd"]:
-            return None
-        (parent,) = [c for c in self.all if c["hwnd"] == control["parent"]]
-        return parent
-
-
-def box_reads(driver, text):
-    """Waits for the setup's message box, checks caption and text, and closes it."""
-    box = driver.wait_message_box(title=CAPTION)
-    assert (box["caption"], box["text"]) == (CAPTION, text)
-    driver.press(box, IDOK)
-    wait_until(lambda: not driver.windows(cls="#32770"), what="the box to close")
-
-
-def open_settings_page(run, driver, form):
-    driver.tick(parent=form, text=LICENCE_ACCEPT, state=True)
-    driver.click(parent=form, text=NEXT)
-    wait_until(lambda: Controls(driver, form).text(SETTINGS_GROUP)["visible"], what="the settings page")
-
-
-def try_folder(driver, form, folder):
-    driver.set_text(hwnd=Controls(driver, form).folder_edit(), value=folder)
-    driver.click(parent=form, text=NEXT)
 
 
 def nothing_installed(driver, before):

@@ -179,7 +179,7 @@ TEST_F(SetupFormTest, FirstNextShowsTheSettingsPageAndValidatesNothing) {
     EXPECT_TRUE(form.AdvancedGroupBox.visible);
     EXPECT_TRUE(form.LicenceCheckBox.visible);
     EXPECT_TRUE(fake.desktop.boxes.empty());
-    EXPECT_TRUE(fake.log.Starting("ForceDirectories").empty());
+    EXPECT_TRUE(fake.log.Starting("CreateDirectory").empty());
     EXPECT_EQ(CommonSettings.TargetFolder, "C:\\Program Files\\Morvalen\\");
     EXPECT_FALSE(SettingsConfirmed);
     EXPECT_FALSE(forms.application.host.closed);
@@ -191,7 +191,7 @@ TEST_F(SetupFormTest, CancelClosesTheFormUnconfirmed) {
     EXPECT_TRUE(forms.application.host.closed);
     EXPECT_FALSE(form.Visible());
     EXPECT_FALSE(SettingsConfirmed);
-    EXPECT_TRUE(fake.log.Starting("ForceDirectories").empty());
+    EXPECT_TRUE(fake.log.Starting("CreateDirectory").empty());
 }
 
 // ---- the folder on page 2
@@ -268,7 +268,7 @@ TEST_F(SetupFormTest, PathLongerThanWindowsCanMakeIsRefusedBeforeAnyFolderIsMade
     TryFolder("C:\\Morvalen\\" + std::string(300, 'x'));
     EXPECT_EQ(WarningTexts(), std::vector<std::string>{CannotCreateWarning});
     EXPECT_FALSE(fake.files.DirectoryExists("C:\\Morvalen"));
-    EXPECT_TRUE(fake.log.Starting("ForceDirectories").empty());
+    EXPECT_TRUE(fake.log.Starting("CreateDirectory").empty());
     EXPECT_FALSE(SettingsConfirmed);
 }
 
@@ -281,7 +281,7 @@ TEST_F(SetupFormTest, ServerOrShareNameWithAForbiddenCharacterIsRefusedBeforeAny
         fake.log.Clear();
         TryFolder(std::string(share) + "\\Morvalen");
         EXPECT_EQ(WarningTexts(), std::vector<std::string>{CannotCreateWarning});
-        EXPECT_TRUE(fake.log.Starting("ForceDirectories").empty());
+        EXPECT_TRUE(fake.log.Starting("CreateDirectory").empty());
         EXPECT_FALSE(SettingsConfirmed);
     }
 }
@@ -294,7 +294,7 @@ TEST_F(SetupFormTest, FolderTheSystemsCodePageCannotNameIsRefusedBeforeAnyFolder
     form.PathLabeledEdit.textExact = false;
     TryFolder("C:\\Cafe\\Morvalen");
     EXPECT_EQ(WarningTexts(), std::vector<std::string>{CannotCreateWarning});
-    EXPECT_TRUE(fake.log.Starting("ForceDirectories").empty());
+    EXPECT_TRUE(fake.log.Starting("CreateDirectory").empty());
     EXPECT_FALSE(fake.files.DirectoryExists("C:\\Cafe"));
     EXPECT_FALSE(SettingsConfirmed);
     // Corrected in the field, the folder is taken.
@@ -313,7 +313,7 @@ TEST_F(SetupFormTest, PickedFolderTheSystemsCodePageCannotNameIsRefusedAndTheFie
     EXPECT_TRUE(form.Visible());
     EXPECT_EQ(WarningTexts(), std::vector<std::string>{CannotCreateWarning});
     EXPECT_EQ(form.PathLabeledEdit.text, "C:\\Program Files\\Morvalen\\");
-    EXPECT_TRUE(fake.log.Starting("ForceDirectories").empty());
+    EXPECT_TRUE(fake.log.Starting("CreateDirectory").empty());
     EXPECT_FALSE(SettingsConfirmed);
 }
 
@@ -337,7 +337,7 @@ TEST_F(SetupFormTest, FolderOneCharacterLongerIsRefusedBeforeAnyFolderIsMade) {
     ASSERT_EQ(folder.size(), 247u);
     TryFolder(folder);
     EXPECT_EQ(WarningTexts(), std::vector<std::string>{CannotCreateWarning});
-    EXPECT_TRUE(fake.log.Starting("ForceDirectories").empty());
+    EXPECT_TRUE(fake.log.Starting("CreateDirectory").empty());
     EXPECT_FALSE(fake.files.DirectoryExists("C:\\Morvalen"));
     EXPECT_FALSE(SettingsConfirmed);
 }

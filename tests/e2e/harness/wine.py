@@ -8,6 +8,7 @@ from dataclasses import dataclass
 from pathlib import Path
 
 from .paths import REPO_ROOT, host_to_windows, windows_to_host
+from .xvfb import SCREEN
 
 WINE32_LOADER = "/usr/lib/wine/wine"
 WINE64_LOADER = "/usr/lib/wine/wine64"
@@ -27,7 +28,7 @@ MIXED_LOCALE_VARIABLES = {"LC_CTYPE": "en_US.UTF-8", "LC_MESSAGES": "ru_RU.UTF-8
 ARCHES = ("win64", "win32")
 
 # The size of Wine's virtual desktop: the whole Xvfb screen.
-VIRTUAL_DESKTOP_SIZE = "1280x1024"
+VIRTUAL_DESKTOP_SIZE = f"{SCREEN[0]}x{SCREEN[1]}"
 # Wine's font of the caption buttons' symbols (Debian: fonts-wine, which wine depends on).
 WINE_MARLETT_FONT = Path("/usr/share/wine/fonts/marlett.ttf")
 

@@ -12,8 +12,12 @@ def free_display(first: int = 90, last: int = 400) -> int:
     raise RuntimeError("no free X display number")
 
 
+# The screen every test's programs run on (width, height).
+SCREEN = (1280, 1024)
+
+
 class Xvfb:
-    def __init__(self, width: int = 1280, height: int = 1024, log: Path = None):
+    def __init__(self, width: int = SCREEN[0], height: int = SCREEN[1], log: Path = None):
         self.number = free_display()
         self.display = f":{self.number}"
         log_file = open(log, "wb") if log else subprocess.DEVNULL
