@@ -24,7 +24,8 @@ sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 from harness import Driver, Prefix, WindowsBuild  # noqa: E402
 from harness.wine import WineHost, boot_template, host_runs_32bit, use_virtual_desktop  # noqa: E402
 from harness.xvfb import Xvfb  # noqa: E402
-from setup_run import NEXT, SetupRun, UNINSTALL_KEY, WOW_UNINSTALL_KEY  # noqa: E402
+from product import UNINSTALL_KEY, WOW_UNINSTALL_KEY  # noqa: E402
+from setup_run import NEXT, SetupRun  # noqa: E402
 
 PUBLIC_DESKTOP = "C:\\users\\Public\\Desktop\\"
 TARGET = "C:\\Program Files\\Morvalen\\"
