@@ -1,7 +1,8 @@
 # Shared by the benchmarks: the architecture this host runs, the product image, the build of
 # the install probe around it, and Wine on its own display and prefix. Source it with
-# image_mib set; it leaves root, arch, wine, work and image set, the repository's root as the
-# working folder, and start_wine, which starts Xvfb and Wine's prefix (both ended on exit).
+# image_mib set; it leaves root, arch, wine, work, image, uninstaller and rich_edit set, the
+# repository's root as the working folder, make_peer, which makes a peer installer with makensis,
+# and start_wine, which starts Xvfb and Wine's prefix (both ended on exit).
 
 # The i686 build where this host can execute 32-bit code (it runs under WoW64 in the 64-bit
 # prefix), else the x86_64 build of the same sources.
@@ -33,6 +34,20 @@ cat "$work/build/standin_product.exe" "$bulk" >"$image.part"
 if cmp -s "$image.part" "$image"; then rm "$image.part"; else mv "$image.part" "$image"; fi
 configure "$image"
 cmake --build "$work/build" -j2 --target install_probe setup uidriver >&2
+# The other two carried files, as the build embedded them.
+uninstaller=$work/build/uninstall.exe
+rich_edit=$(sed -n 's/^RICHED32 DLL "\(.*\)"$/\1/p' "$work/build/carried_files.rc")
+
+# make_peer OUT SCRIPT [DEFINE]: a peer installer carrying the same three files, made again when
+# it is missing or older than a file it carries or its script.
+make_peer() {
+  local peer=$1 script=$2 define=${3:-}
+  if [ ! -f "$peer" ] || [ -n "$(find "$image" "$uninstaller" "$rich_edit" "$script" -newer "$peer")" ]; then
+    echo "== makensis $(basename "$peer")" >&2
+    makensis -V2 -DOUT_FILE="$peer" -DIMAGE="$image" -DUNINSTALLER="$uninstaller" -DRICH_EDIT="$rich_edit" \
+      $define "$script" >&2
+  fi
+}
 
 # The programs run in Wine's virtual desktop: without a window manager, Wine's X11 driver waits
 # about 2 s for the manager when a managed window is hidden, which is not the program's time.

@@ -13,17 +13,8 @@ rounds=${2:-15}
 command -v makensis >/dev/null || { echo "makensis not found: install Debian's nsis package" >&2; exit 1; }
 source "$(dirname "$0")/common.sh"
 
-uninstaller=$work/build/uninstall.exe
-rich_edit=$(sed -n 's/^RICHED32 DLL "\(.*\)"$/\1/p' "$work/build/carried_files.rc")
-for compression in off default; do
-  peer=$work/peer-$compression.exe
-  [ "$compression" = off ] && uncompressed=-DUNCOMPRESSED || uncompressed=
-  if [ ! -f "$peer" ] || [ -n "$(find "$image" "$uninstaller" "$rich_edit" bench/peer/peer.nsi -newer "$peer")" ]; then
-    echo "== makensis ($compression)" >&2
-    makensis -V2 -DOUT_FILE="$peer" -DIMAGE="$image" -DUNINSTALLER="$uninstaller" -DRICH_EDIT="$rich_edit" \
-      $uncompressed bench/peer/peer.nsi >&2
-  fi
-done
+make_peer "$work/peer-off.exe" bench/peer/peer.nsi -DUNCOMPRESSED
+make_peer "$work/peer-default.exe" bench/peer/peer.nsi
 
 start_wine
 # One wineserver for the whole run, so that no run pays for starting it.

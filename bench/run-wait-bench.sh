@@ -11,17 +11,8 @@ rounds=${2:-5}
 command -v makensis >/dev/null || { echo "makensis not found: install Debian's nsis package" >&2; exit 1; }
 source "$(dirname "$0")/common.sh"
 
-uninstaller=$work/build/uninstall.exe
-rich_edit=$(sed -n 's/^RICHED32 DLL "\(.*\)"$/\1/p' "$work/build/carried_files.rc")
-for crc in on off; do
-  peer=$work/peer-full-crc-$crc.exe
-  [ "$crc" = off ] && no_crc=-DNO_CRC || no_crc=
-  if [ ! -f "$peer" ] || [ -n "$(find "$image" "$uninstaller" "$rich_edit" bench/peer/peer-full.nsi -newer "$peer")" ]; then
-    echo "== makensis (integrity check $crc)" >&2
-    makensis -V2 -DOUT_FILE="$peer" -DIMAGE="$image" -DUNINSTALLER="$uninstaller" -DRICH_EDIT="$rich_edit" \
-      $no_crc bench/peer/peer-full.nsi >&2
-  fi
-done
+make_peer "$work/peer-full-crc-on.exe" bench/peer/peer-full.nsi
+make_peer "$work/peer-full-crc-off.exe" bench/peer/peer-full.nsi -DNO_CRC
 
 config=$work/wait-bench.json
 /usr/bin/python3 - "$config" <<PY
