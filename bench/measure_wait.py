@@ -56,7 +56,8 @@ def peer(executable):
         box = driver.wait_window(cls="#32770", title="Morvalen Setup", not_hwnd=page, timeout_ms=60000)
         waited = time.perf_counter() - started
         driver.press(driver.message_box(box), 1)
-        assert process.wait(60) == 0
+        exit_code = process.wait(60)
+        assert exit_code == 0, f"{executable} ended with exit code {exit_code}"
         return waited, PEER_TARGET
     return run
 
