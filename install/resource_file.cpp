@@ -1,6 +1,5 @@
 #include "install/resource_file.h"
 
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -20,12 +19,12 @@ bool WriteResourceImage(const std::string& name, const std::string& type, const 
     // Not value-initialised: the copy fills every byte, and zeroing a large image first costs a pass.
     const std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
     if (!buffer) return false;
-    std::memcpy(buffer.get(), image->Bytes(), size);
     platform::FileSystem& files = platform::Use<platform::FileSystem>();
     const std::string partial = PartialFilePath(target);
     if (files.FileExists(partial)) files.DeleteFile(partial);
     // The target is touched only by the one step that puts the whole new file in its place.
-    if (files.WriteNewFile(partial, buffer.get(), size) && files.MoveReplacing(partial, target)) return true;
+    if (files.CopyToNewFile(partial, image->Bytes(), buffer.get(), size) && files.MoveReplacing(partial, target))
+        return true;
     files.DeleteFile(partial);
     return false;
 }

@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include <cstring>
+
 #include "common/path_helpers.h"
 
 namespace platform {
@@ -19,6 +21,11 @@ std::vector<FoundFile> FileSystem::FindFiles(const std::string& pattern, std::ui
     for (FoundFile& entry : SearchEntries(pattern, attributes))
         if (SearchCounts(entry.attributes, attributes)) counted.push_back(std::move(entry));
     return counted;
+}
+
+bool FileSystem::CopyToNewFile(const std::string& path, const void* source, char* buffer, std::size_t size) {
+    std::memcpy(buffer, source, size);
+    return WriteNewFile(path, buffer, size);
 }
 
 bool FileSystem::ForceDirectories(const std::string& path) {

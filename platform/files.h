@@ -55,6 +55,9 @@ public:
     // writes exactly these bytes and has them on the disk before it returns. A file made but not
     // completely written stays for the caller to delete.
     virtual bool WriteNewFile(const std::string& path, const void* data, std::size_t size) = 0;
+    // Copies `size` bytes of `source` into `buffer`, then writes the buffer as WriteNewFile does.
+    // A realisation may write each part as soon as it is copied, while the next is copied.
+    virtual bool CopyToNewFile(const std::string& path, const void* source, char* buffer, std::size_t size);
     // Puts the file `source` in the place of `target` in one step, replacing a file there; the file
     // keeps the attributes of `source`. Both lie in the same folder.
     virtual bool MoveReplacing(const std::string& source, const std::string& target) = 0;

@@ -3,7 +3,12 @@
 
 #include <sddl.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
 #include "platform/win32/handles.h"
+#include "platform/win32/thread_win32.h"
 #include "platform/win32/wide_text_win32.h"
 
 namespace platform::win32 {
@@ -84,13 +89,85 @@ bool Win32FileSystem::WriteFile(const Text& path, const void* data, std::size_t 
     return file && WriteAll(file.get(), data, size);
 }
 
+namespace {
+
+// A link of that name is not followed: the create fails on the link itself.
+unique_file CreateNewFile(const std::string& path) {
+    return unique_file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+}
+
+// Flushed before it can take another file's place, so a power cut leaves no file in its place
+// whose blocks were never written.
+bool Flush(const unique_file& file) { return ::FlushFileBuffers(file.get()) != FALSE; }
+
+// How far a copy has come, shared by the thread that copies and the one that writes.
+struct CopyProgress {
+    std::atomic<std::size_t> copied{0};
+    std::atomic<bool> abandoned{false};
+    unique_handle partCopied{::CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+};
+
+// Copies the source into the buffer part by part on a thread of its own, and says so after each.
+class PartCopier : public Thread {
+public:
+    static constexpr std::size_t PartSize = 1u << 20;
+    PartCopier(const char* source, char* buffer, std::size_t size, CopyProgress& progress)
+        : source_(source), buffer_(buffer), size_(size), progress_(progress) {}
+    ~PartCopier() override { WaitForEnd(); }
+
+protected:
+    void Execute() override {
+        for (std::size_t done = 0; done < size_ && !progress_.abandoned;) {
+            const std::size_t part = std::min(PartSize, size_ - done);
+            std::memcpy(buffer_ + done, source_ + done, part);
+            done += part;
+            progress_.copied = done;
+            ::SetEvent(progress_.partCopied.get());
+        }
+    }
+
+private:
+    const char* source_;
+    char* buffer_;
+    std::size_t size_;
+    CopyProgress& progress_;
+};
+
+// Writes each part of the buffer once the copier has filled it.
+bool WriteAsCopied(HANDLE file, const char* buffer, std::size_t size, CopyProgress& progress) {
+    for (std::size_t written = 0; written < size;) {
+        std::size_t copied;
+        while ((copied = progress.copied) == written) ::WaitForSingleObject(progress.partCopied.get(), INFINITE);
+        if (!WriteAll(file, buffer + written, copied - written)) return false;
+        written = copied;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool Win32FileSystem::WriteNewFile(const std::string& path, const void* data, std::size_t size) {
-    // A link of that name is not followed: the create fails on the link itself.
-    unique_file file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    // Flushed before it can take another file's place, so a power cut leaves no file in its place
-    // whose blocks were never written.
-    return file && WriteAll(file.get(), data, size) && ::FlushFileBuffers(file.get()) != FALSE;
+    const unique_file file = CreateNewFile(path);
+    return file && WriteAll(file.get(), data, size) && Flush(file);
+}
+
+// Both the copy and the write fill memory the process has not touched before, which dominates
+// for a large image; on two processors they overlap and take about the time of one.
+bool Win32FileSystem::CopyToNewFile(const std::string& path, const void* source, char* buffer, std::size_t size) {
+    const unique_file file = CreateNewFile(path);
+    if (!file) return false;
+    CopyProgress progress;
+    if (progress.partCopied) {
+        PartCopier copier(static_cast<const char*>(source), buffer, size, progress);
+        if (copier.Start()) {
+            const bool written = WriteAsCopied(file.get(), buffer, size, progress);
+            progress.abandoned = true;  // after a failed write the copier stops at its next part
+            return written && Flush(file);
+        }
+    }
+    std::memcpy(buffer, source, size);
+    return WriteAll(file.get(), buffer, size) && Flush(file);
 }
 
 bool Win32FileSystem::MoveReplacing(const std::string& source, const std::string& target) {

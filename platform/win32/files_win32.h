@@ -13,6 +13,7 @@ public:
     bool CreateSecuredDirectory(const std::string& path, const std::string& securityDescriptor) override;
     bool WriteFile(const Text& path, const void* data, std::size_t size) override;
     bool WriteNewFile(const std::string& path, const void* data, std::size_t size) override;
+    bool CopyToNewFile(const std::string& path, const void* source, char* buffer, std::size_t size) override;
     bool MoveReplacing(const std::string& source, const std::string& target) override;
     bool SetCurrentDirectory(const std::string& path) override;
 

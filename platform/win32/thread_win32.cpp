@@ -4,7 +4,9 @@
 
 namespace platform::win32 {
 
-Thread::~Thread() {
+Thread::~Thread() { WaitForEnd(); }
+
+void Thread::WaitForEnd() {
     if (handle_ && ::GetCurrentThreadId() != id_) ::WaitForSingleObject(handle_.get(), INFINITE);
 }
 

@@ -21,6 +21,9 @@ public:
 
 protected:
     virtual void Execute() = 0;
+    // Returns once Execute has returned (at once when the thread never started). A subclass whose
+    // Execute reads its own members calls it in its destructor, before those members go.
+    void WaitForEnd();
     bool FreeOnTerminate = false;
 
 private:
