@@ -67,7 +67,13 @@ class SetupRun:
 
     # -- the wizard ----------------------------------------------------------------------
     def open_licence_page(self) -> dict:
-        self.form = self.driver.wait_window(cls=FORM_CLASS, timeout_ms=30000)
+        try:
+            self.form = self.driver.wait_window(cls=FORM_CLASS, timeout_ms=30000)
+        except DriverError as error:
+            # Whether the setup ended or still runs without a window tells a refusal from a hang.
+            code = self.process.exit_code
+            state = "still runs" if code is None else f"ended with exit code {code}"
+            raise AssertionError(f"no wizard within 30 s: setup.exe {state}") from error
         self.screenshot_of("1-licence-page", self.form)
         return self.form
 
