@@ -210,3 +210,23 @@ def test_setup_ended_while_writing_a_large_image_keeps_the_earlier_program(drive
         assert sorted(p.name for p in folder.iterdir()) == sorted(FILES)
     # Otherwise the earlier uninstaller, still in place, removes the file left behind with the rest.
     uninstall_everything(driver, wine_prefix, DEFAULT_FOLDER + "uninstall.exe", folder)
+
+
+@pytest.mark.wine_locale("ru")
+def test_large_program_that_does_not_fit_fails_part_way_and_leaves_no_part(driver, wine_prefix, small_drive,
+                                                                          large_image_build):
+    # The image is copied and written part by part at once; here the disk fills up after a few
+    # parts, while the copy goes on. The copy is stopped, the part file deleted, the run failed.
+    build, image = large_image_build
+    small_drive.resize(16 << 20)
+    folder = small_drive.root / "Morvalen"
+    setup_run = SetupRun(wine_prefix, driver, build)
+    start_through_the_wizard(setup_run, DRIVE_FOLDER)
+    texts, exit_code = answer_boxes_until_exit(driver, setup_run.process)
+
+    assert texts == [CANT_INSTALL + DRIVE_FOLDER + "\\Morvalen.exe", CANT_INSTALL + "Morvalen.exe"]  # no report
+    assert exit_code == 0
+    assert {p.name: p.read_bytes() for p in folder.iterdir()} == {
+        name: (build.folder / source).read_bytes()
+        for name, source in (("uninstall.exe", "uninstall.exe"), ("riched32.dll", "riched32_standin.dll"))}
+    check_failed_run_left_no_more(driver, wine_prefix, folder)
