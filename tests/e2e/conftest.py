@@ -1,10 +1,8 @@
 """Fixtures of the end-to-end tests; see README.md beside this file."""
 import itertools
 import os
-import re
 import shutil
 import threading
-from pathlib import Path
 
 import pytest
 
@@ -14,6 +12,7 @@ from harness.wine import ARCHES, LOCALES, WineHost, boot_template, choose_build,
 from harness.wine import host_runs_32bit as probe_host_runs_32bit
 from harness.wine import use_virtual_desktop
 from harness.xvfb import Xvfb
+from installed import carried_paths
 from uninstall_run import AREAS, Machine, Uninstaller
 
 TEST_TIMEOUT = float(os.environ.get("MV_E2E_TEST_TIMEOUT", "300"))
@@ -208,9 +207,5 @@ def areas_snapshot(snapshot):
 
 @pytest.fixture
 def carried_files(windows_build):
-    """The bytes the setup carries, by installed name, as the build's resource script names them."""
-    script = (windows_build.folder / "carried_files.rc").read_text()
-    paths = dict(re.findall(r'^(\w+) \w+ "(.*)"$', script, re.MULTILINE))
-    return {"Morvalen.exe": Path(paths["MORVALEN"]).read_bytes(),
-            "uninstall.exe": Path(paths["UNINSTALL"]).read_bytes(),
-            "riched32.dll": Path(paths["RICHED32"]).read_bytes()}
+    """The bytes the setup carries, by installed name."""
+    return {name: path.read_bytes() for name, path in carried_paths(windows_build).items()}

@@ -1,11 +1,14 @@
 """What an installation leaves on the machine, as the tests check it: the uninstall entry's
 values, the shortcuts, the report."""
 import datetime
+import re
+from pathlib import Path
 
 from product import DISPLAY_NAME, UNINSTALL_KEY
 
-# The files an installation writes, in the order it writes them.
-INSTALLED_FILES = ("Morvalen.exe", "uninstall.exe", "riched32.dll")
+# The files an installation writes, in the order it writes them, and the resource each is carried as.
+RESOURCES = {"Morvalen.exe": "MORVALEN", "uninstall.exe": "UNINSTALL", "riched32.dll": "RICHED32"}
+INSTALLED_FILES = tuple(RESOURCES)
 WEB_ADDRESS = "https://www.morvalen.ru"
 MENU_ROOT = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\"
 DESKTOP = "C:\\users\\Public\\Desktop\\"
@@ -17,6 +20,13 @@ REPORT = 'На Ваш компьютер установлена программ
 REPORT_DESKTOP = ('\r\n\r\nНа "Рабочий стол" помещён ярлык программы,\r\n'
                   'который Вы можете без вреда удалить или переместить.')
 SW_SHOW = 5
+
+
+def carried_paths(build) -> dict:
+    """The files a build's setup carries, by installed name, as its resource script names them."""
+    script = (build.folder / "carried_files.rc").read_text()
+    paths = dict(re.findall(r'^(\w+) \w+ "(.*)"$', script, re.MULTILINE))
+    return {name: Path(paths[resource]) for name, resource in RESOURCES.items()}
 
 
 def expected_entry(locale, target, carried_files):

@@ -9,7 +9,7 @@ import pytest
 
 from build_trees import TREES, BuildTree
 from harness import IDOK, IDYES, DriverError, WindowsBuild, wait_until
-from installed import INSTALLED_FILES as FILES, MENU_ROOT, REPORT
+from installed import INSTALLED_FILES as FILES, MENU_ROOT, REPORT, carried_paths
 from product import DEFAULT_FOLDER, UNINSTALL_KEY
 from setup_run import NEXT, SetupRun
 
@@ -51,13 +51,6 @@ def small_drive(wine_prefix, tmp_path):
     drive = SmallDrive(wine_prefix, tmp_path / "small-drive")
     yield drive
     drive.unmount()
-
-
-@pytest.fixture
-def carried_files(windows_build):
-    return {"Morvalen.exe": (windows_build.folder / "standin_product.exe").read_bytes(),
-            "uninstall.exe": (windows_build.folder / "uninstall.exe").read_bytes(),
-            "riched32.dll": (windows_build.folder / "riched32_standin.dll").read_bytes()}
 
 
 def answer_boxes_until_exit(driver, process, timeout=180.0):
@@ -227,6 +220,5 @@ def test_large_program_that_does_not_fit_fails_part_way_and_leaves_no_part(drive
     assert texts == [CANT_INSTALL + DRIVE_FOLDER + "\\Morvalen.exe", CANT_INSTALL + "Morvalen.exe"]  # no report
     assert exit_code == 0
     assert {p.name: p.read_bytes() for p in folder.iterdir()} == {
-        name: (build.folder / source).read_bytes()
-        for name, source in (("uninstall.exe", "uninstall.exe"), ("riched32.dll", "riched32_standin.dll"))}
+        name: path.read_bytes() for name, path in carried_paths(build).items() if name != "Morvalen.exe"}
     check_failed_run_left_no_more(driver, wine_prefix, folder)
