@@ -17,10 +17,10 @@ bool IsUnsafeStep(const std::string& step) {
 }  // namespace
 
 bool HasCharacterNamesCannotHold(const std::string& text) {
-    for (std::size_t at = 0; at < text.size(); at = NextCharacter(text, at)) {
+    for (std::size_t at = 0; at < text.size(); at = platform::NextCharacter(text, at)) {
         const unsigned char c = static_cast<unsigned char>(text[at]);
         // A double-byte character's bytes are one character, which names can hold.
-        if (NextCharacter(text, at) == at + 1 && (c < 0x20 || std::strchr(":*?\"<>|", c) != nullptr)) return true;
+        if (platform::NextCharacter(text, at) == at + 1 && (c < 0x20 || std::strchr(":*?\"<>|", c) != nullptr)) return true;
     }
     return false;
 }
@@ -29,7 +29,7 @@ bool IsRemovableInstallFolder(const std::string& folder, const std::string& prod
     const std::size_t root = PathRootLength(folder);
     if (root == 0 || root >= folder.size() || productWord.empty()) return false;
     for (std::size_t at = root; at < folder.size();) {
-        const std::size_t end = PathStepEnd(folder, at);
+        const std::size_t end = platform::PathStepEnd(folder, at);
         if (IsUnsafeStep(folder.substr(at, end - at))) return false;
         at = end + 1;
     }

@@ -3,25 +3,14 @@
 #include "platform/service.h"
 #include "platform/system.h"
 
-// Paths are text in the system's ANSI code page, stepped through by characters: on a
-// double-byte code page (932, 936, 949, 950) the second byte of a character may be 0x5C "\"
-// or 0x7C "|", which is then no backslash and no forbidden character. UTF-8 (65001) needs no
-// such care: every byte of a character after its first is above 0x7F.
-
-std::size_t NextCharacter(const std::string& text, std::size_t at) {
-    if (at + 1 < text.size() && platform::Use<platform::System>().IsLeadByte(static_cast<unsigned char>(text[at])))
-        return at + 2;
-    return at + 1;
-}
+using platform::AsciiLowerCase;
+using platform::IsPathSeparator;
+using platform::LastCharacterStart;
+using platform::LastSeparator;
+using platform::NextCharacter;
+using platform::PathStepEnd;
 
 namespace {
-
-// Where the text's last character starts; its size when the text is empty.
-std::size_t LastCharacterStart(const std::string& text) {
-    std::size_t last = text.size();
-    for (std::size_t at = 0; at < text.size(); at = NextCharacter(text, at)) last = at;
-    return last;
-}
 
 bool EndsWithBackslash(const std::string& path) {
     const std::size_t last = LastCharacterStart(path);
@@ -67,24 +56,9 @@ std::string InstallDateText() {
 }
 
 std::string FolderOfUninstallString(const std::string& value) {
-    // The last backslash before the last character.
-    const std::size_t last = LastCharacterStart(value);
-    std::size_t backslash = std::string::npos;
-    for (std::size_t at = 0; at < last; at = NextCharacter(value, at))
-        if (value[at] == '\\' && NextCharacter(value, at) == at + 1) backslash = at;
-    if (backslash == std::string::npos) return {};
-    return value.substr(0, backslash + 1);
-}
-
-bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
-
-std::size_t PathStepEnd(const std::string& path, std::size_t from) {
-    while (from < path.size()) {
-        const std::size_t next = NextCharacter(path, from);
-        if (next == from + 1 && IsPathSeparator(path[from])) break;
-        from = next;
-    }
-    return from;
+    const std::size_t separator = LastSeparator(value, LastCharacterStart(value));
+    if (separator == std::string::npos) return {};
+    return value.substr(0, separator + 1);
 }
 
 namespace {
@@ -100,16 +74,6 @@ std::size_t PathRootLength(const std::string& path) {
     const std::size_t shareEnd = PathStepEnd(path, serverEnd + 1);
     if (shareEnd == serverEnd + 1 || shareEnd >= path.size()) return 0;
     return shareEnd + 1;
-}
-
-std::string AsciiLowerCase(std::string text) {
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t next = NextCharacter(text, at);
-        char& c = text[at];
-        if (next == at + 1 && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        at = next;
-    }
-    return text;
 }
 
 bool ContainsAsciiWord(const std::string& text, const std::string& word) {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/path_helpers.h"
+#include "platform/path_steps.h"
 
 namespace platform {
 
@@ -29,28 +29,14 @@ bool FileSystem::CopyToNewFile(const std::string& path, const void* source, char
 }
 
 bool FileSystem::ForceDirectories(const std::string& path) {
-    // Stepped by characters: in a double-byte code page the second byte of one may be 0x5C,
-    // which is then no backslash.
-    std::size_t folderEnd = 0;                      // after the last character that is no separator
-    std::size_t parentEnd = std::string::npos;      // the separator before that character
-    std::size_t lastSeparator = std::string::npos;
-    for (std::size_t at = 0; at < path.size();) {
-        const std::size_t next = NextCharacter(path, at);
-        if (next == at + 1 && IsPathSeparator(path[at])) {
-            lastSeparator = at;
-        } else {
-            folderEnd = next;
-            parentEnd = lastSeparator;
-        }
-        at = next;
-    }
-    if (folderEnd == 0) return false;
-    const std::string folder = path.substr(0, folderEnd);
+    const std::string folder = WithoutTrailingSeparators(path);
+    if (folder.empty()) return false;
     if (DirectoryExists(folder)) return true;
+    const std::size_t parentEnd = LastSeparator(folder);
     if (parentEnd != std::string::npos) {
         const std::string parent = folder.substr(0, parentEnd);
         // A drive root ("C:") is not made: it exists or the path cannot be created.
-        if (!(parent.size() == 2 && parent[1] == ':') && !parent.empty() && !ForceDirectories(parent)) return false;
+        if (!IsDriveRoot(parent) && !parent.empty() && !ForceDirectories(parent)) return false;
     }
     // Made meanwhile by someone else is as good as made.
     return CreateDirectory(folder) || DirectoryExists(folder);

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake/fakes.h"
+#include "platform/fake/files_fake.h"
+#include "platform/fake/system_fake.h"
 #include "platform/oem_text.h"
 
 namespace platform::fake {

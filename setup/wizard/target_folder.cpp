@@ -28,7 +28,7 @@ bool InstalledFilesFit(const std::string& folder, const std::string& shortName) 
 // line, which names the folder without one, loses it. Such a folder could outlive its uninstall.
 bool HasNameWindowsTrims(const std::string& folder) {
     for (std::size_t at = 0; at < folder.size();) {
-        const std::size_t end = PathStepEnd(folder, at);
+        const std::size_t end = platform::PathStepEnd(folder, at);
         if (end > at && (folder[end - 1] == ' ' || folder[end - 1] == '.')) return true;
         at = end + 1;
     }

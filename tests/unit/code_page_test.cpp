@@ -41,7 +41,7 @@ TEST_F(DoubleByteCodePage, TheUninstallStringsFolderEndsAtARealBackslash) {
 
 TEST_F(DoubleByteCodePage, StepsEndAtSeparatorsNotAtSecondBytes) {
     const std::string path = "C:\\" + So + "Morvalen\\x";
-    EXPECT_EQ(PathStepEnd(path, 3), 3 + So.size() + 8);
+    EXPECT_EQ(platform::PathStepEnd(path, 3), 3 + So.size() + 8);
     EXPECT_EQ(PathRootLength("\\\\server" + So + "\\share\\Morvalen\\"), 17u);
 }
 
@@ -57,7 +57,7 @@ TEST_F(DoubleByteCodePage, TheProductWordStartsAtACharacter) {
     // is it folded to "m".
     EXPECT_FALSE(ContainsAsciiWord("C:\\\x83Morvalen\\", "Morvalen"));
     EXPECT_FALSE(IsRemovableInstallFolder("C:\\\x83Morvalen\\", "Morvalen"));
-    EXPECT_EQ(AsciiLowerCase("\x83MOrvalen"), "\x83Morvalen");
+    EXPECT_EQ(platform::AsciiLowerCase("\x83MOrvalen"), "\x83Morvalen");
     EXPECT_TRUE(ContainsAsciiWord("C:\\" + So + "MORVALEN\\", "Morvalen"));
 }
 

@@ -1,161 +1,23 @@
-#include "platform/fake/fakes.h"
+#include "platform/fake/files_fake.h"
 
 #include <algorithm>
 
-#include "common/path_helpers.h"
+#include "platform/path_steps.h"
 
 namespace platform::fake {
 
-// ---- system
-
-std::optional<std::string> FakeSystem::GetEnvironmentVariable(const std::string& name) {
-    auto found = environment.find(name);
-    if (found == environment.end()) return std::nullopt;
-    return found->second;
-}
-
-bool FakeSystem::SetEnvironmentVariable(const std::string& name, const std::string& value) {
-    log_.Add("SetEnvironmentVariable(" + name + "," + value + ")");
-    environment[name] = value;
-    return true;
-}
-
-bool FakeSystem::RandomBytes(void* buffer, std::size_t size) {
-    log_.Add("RandomBytes(" + std::to_string(size) + ")");
-    if (randomFails) return false;
-    unsigned char* bytes = static_cast<unsigned char*>(buffer);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (!randomBytes.empty()) {
-            nextRandom_ = randomBytes.front();
-            randomBytes.pop_front();
-        }
-        bytes[i] = nextRandom_++;
-    }
-    return true;
-}
-
-bool FakeSystem::StartProcess(const std::string& application, const std::string& commandLine,
-                              const std::string& directory, int showCommand) {
-    log_.Add("StartProcess(" + application + "|" + commandLine + "|" + directory + "|" + std::to_string(showCommand) +
-             ")");
-    if (startFails) return false;
-    if (onStart) onStart(application, commandLine, directory);
-    return true;
-}
-
-void FakeSystem::Sleep(std::uint32_t milliseconds) {
-    log_.Add("Sleep(" + std::to_string(milliseconds) + ")");
-    sleeps.push_back(milliseconds);
-    if (onSleep) onSleep(sleeps.size());
-}
-
-KernelHandle FakeSystem::CreateFileMapping(const std::string& name, std::uint32_t size, std::uint32_t& lastError) {
-    log_.Add("CreateFileMapping(" + name + "," + std::to_string(size) + ")");
-    lastError = heldMappings.count(name) ? ErrorAlreadyExists : 0;
-    if (lastError == 0) createdMappings_[nextHandle_] = name;
-    heldMappings.insert(name);
-    return nextHandle_++;
-}
-
-void FakeSystem::CloseHandle(KernelHandle handle) {
-    log_.Add("CloseHandle(" + Hex(handle) + ")");
-    // Closing the only handle of a mapping this process made frees its name.
-    auto created = createdMappings_.find(handle);
-    if (created == createdMappings_.end()) return;
-    heldMappings.erase(created->second);
-    createdMappings_.erase(created);
-}
-
-bool FakeSystem::IsLeadByte(unsigned char byte) {
-    return ansiCodePage == 932 && ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC));
-}
-
-// ---- desktop
-
-int FakeDesktop::Answer(Box box) {
-    boxes.push_back(box);
-    if (onBox) onBox(boxes.back());
-    if (answers.empty()) return IdOk;
-    int answer = answers.front();
-    answers.pop_front();
-    return answer;
-}
-
-int FakeDesktop::MessageBoxW(WindowHandle owner, const Text& text, const Text& caption, std::uint32_t flags) {
-    log_.Add("MessageBoxW(" + Marked(caption) + "," + Hex(flags) + ")");
-    return Answer(Box{"MessageBoxW", owner, text.Joined(), caption.Joined(), flags, 0, Marked(text), Marked(caption)});
-}
-
-int FakeDesktop::MessageBoxExW(WindowHandle owner, const Text& text, const Text& caption, std::uint32_t flags,
-                               std::uint16_t language) {
-    log_.Add("MessageBoxExW(" + Marked(caption) + "," + Hex(flags) + "," + Hex(language) + ")");
-    return Answer(
-        Box{"MessageBoxExW", owner, text.Joined(), caption.Joined(), flags, language, Marked(text), Marked(caption)});
-}
-
-int FakeDesktop::MessageBoxExA(WindowHandle owner, const std::string& text, const std::string& caption,
-                               std::uint32_t flags, std::uint16_t language) {
-    log_.Add("MessageBoxExA(" + caption + "," + Hex(flags) + "," + Hex(language) + ")");
-    return Answer(Box{"MessageBoxExA", owner, text, caption, flags, language, {}, {}});
-}
-
-WindowHandle FakeDesktop::FindWindowA(const std::string& className) {
-    log_.Add("FindWindowA(" + className + ")");
-    auto found = windows.find(className);
-    return found == windows.end() ? 0 : found->second;
-}
-
-bool FakeDesktop::PostMessageA(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                               std::intptr_t lParam) {
-    log_.Add("PostMessageA(" + Hex(window) + "," + Hex(message) + "," + std::to_string(wParam) + "," +
-             std::to_string(lParam) + ")");
-    return true;
-}
-
-bool FakeDesktop::ShowWindow(WindowHandle window, int command) {
-    log_.Add("ShowWindow(" + Hex(window) + "," + std::to_string(command) + ")");
-    return true;
-}
-
-bool FakeDesktop::SetForegroundWindow(WindowHandle window) {
-    log_.Add("SetForegroundWindow(" + Hex(window) + ")");
-    return true;
-}
-
-// ---- files
-
-namespace {
-// Paths are stepped by characters, as Windows reads them: on a double-byte code page the
-// second byte of a character may be 0x5C, which is then no backslash.
-std::size_t LastBackslash(const std::string& path) {
-    std::size_t last = std::string::npos;
-    for (std::size_t at = 0; at < path.size(); at = NextCharacter(path, at))
-        if (path[at] == '\\' && NextCharacter(path, at) == at + 1) last = at;
-    return last;
-}
-std::string WithoutTrailingBackslashes(const std::string& path) {
-    std::size_t end = 0;
-    for (std::size_t at = 0; at < path.size(); at = NextCharacter(path, at))
-        if (path[at] != '\\' || NextCharacter(path, at) != at + 1) end = NextCharacter(path, at);
-    return path.substr(0, end);
-}
-}  // namespace
-
+// Paths are stepped by characters, as Windows reads them (platform/path_steps.h).
 std::string FakeFileSystem::Normal(const std::string& path) {
     std::string normal = path;
     std::replace(normal.begin(), normal.end(), '/', '\\');
-    normal = WithoutTrailingBackslashes(normal);
-    std::transform(normal.begin(), normal.end(), normal.begin(),
-                   [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; });
-    return normal;
+    return AsciiLowerCase(WithoutTrailingSeparators(normal));
 }
 
 namespace {
 std::string ParentOf(const std::string& normal) {
-    const std::size_t at = LastBackslash(normal);
+    const std::size_t at = LastSeparator(normal);
     return at == std::string::npos ? std::string() : normal.substr(0, at);
 }
-bool IsDriveRoot(const std::string& normal) { return normal.size() == 2 && normal[1] == ':'; }
 }  // namespace
 
 bool FakeFileSystem::DirectoryExists(const Text& path) {
@@ -207,7 +69,7 @@ bool FakeFileSystem::CreateSecuredDirectory(const std::string& path, const std::
     const std::string normal = Normal(path);
     if (normal.empty() || directories_.count(normal) || files_.count(normal)) return false;
     if (!directories_.count(ParentOf(normal))) return false;
-    directories_[normal] = WithoutTrailingBackslashes(path);
+    directories_[normal] = WithoutTrailingSeparators(path);
     security_[normal] = securityDescriptor;
     return true;
 }
@@ -246,11 +108,11 @@ std::vector<FoundFile> FakeFileSystem::SearchEntries(const std::string& pattern,
     }
     for (const auto& [normal, original] : directories_)
         if (ParentOf(normal) == folder)
-            found.push_back(FoundFile{original.substr(LastBackslash(original) + 1), FileAttributeDirectory, 0});
+            found.push_back(FoundFile{original.substr(LastSeparator(original) + 1), FileAttributeDirectory, 0});
     for (const auto& [normal, file] : files_) {
         if (ParentOf(normal) != folder) continue;
         const auto reported = reportedSizes_.find(normal);
-        found.push_back(FoundFile{file.path.substr(LastBackslash(file.path) + 1), file.attributes,
+        found.push_back(FoundFile{file.path.substr(LastSeparator(file.path) + 1), file.attributes,
                                   reported != reportedSizes_.end() ? reported->second : file.content.size()});
     }
     return found;
@@ -328,7 +190,7 @@ bool FakeFileSystem::SetCurrentDirectory(const std::string& path) {
 void FakeFileSystem::AddDirectory(const std::string& path) {
     std::string normal = Normal(path);
     std::string original = path;
-    original = WithoutTrailingBackslashes(original);
+    original = WithoutTrailingSeparators(original);
     while (!normal.empty()) {
         directories_.emplace(normal, original);
         normal = ParentOf(normal);
@@ -338,7 +200,7 @@ void FakeFileSystem::AddDirectory(const std::string& path) {
 
 void FakeFileSystem::AddFile(const std::string& path, const std::string& content, std::uint32_t attributes) {
     const std::string normal = Normal(path);
-    if (!ParentOf(normal).empty()) AddDirectory(path.substr(0, LastBackslash(path)));
+    if (!ParentOf(normal).empty()) AddDirectory(path.substr(0, LastSeparator(path)));
     files_[normal] = File{path, content, attributes};
 }
 
@@ -355,31 +217,6 @@ void FakeFileSystem::RemoveTree(const std::string& path) {
     for (auto it = directories_.begin(); it != directories_.end();) it = inside(it->first) ? directories_.erase(it) : std::next(it);
     for (auto it = files_.begin(); it != files_.end();) it = inside(it->first) ? files_.erase(it) : std::next(it);
     for (auto it = security_.begin(); it != security_.end();) it = inside(it->first) ? security_.erase(it) : std::next(it);
-}
-
-// ---- shell
-
-int FakeShell::DeleteWithShell(const Text& path, std::uint16_t flags) {
-    log_.Add("SHFileOperationW(FO_DELETE," + Marked(path) + "," + Hex(flags) + ")");
-    if (!files_.DirectoryExists(path)) return 2;
-    files_.RemoveTree(path.Joined());
-    return 0;
-}
-
-std::intptr_t FakeShell::ShellExecuteA(WindowHandle owner, const std::string& verb, const std::string& file,
-                                       const std::string& parameters, const std::string& directory,
-                                       int showCommand) {
-    log_.Add("ShellExecuteA(" + Hex(owner) + "," + verb + "," + file + "," + parameters + "," + directory + "," +
-             std::to_string(showCommand) + ")");
-    if (onExecute) onExecute(file);
-    return 42;
-}
-
-bool FakeShell::SaveShellLink(const ShellLink& link, const Text& file) {
-    log_.Add("SaveShellLink(" + Marked(file) + ")");
-    if (failLinkSaves) return false;
-    links[file.Joined()] = link;
-    return true;
 }
 
 }  // namespace platform::fake

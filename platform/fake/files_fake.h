@@ -1,0 +1,72 @@
+#pragma once
+// The file system played in memory, answering as Windows does where the logic depends on it.
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "platform/fake/call_log.h"
+#include "platform/files.h"
+
+namespace platform::fake {
+
+// CreateFileA with CREATE_ALWAYS over an existing file, as Windows answers it (Wine does not refuse
+// the hidden and system cases): a read-only file is refused, and so is a hidden or system file
+// unless the new file is asked for with those attributes.
+bool WindowsReplacesFile(std::uint32_t existingAttributes, std::uint32_t requestedAttributes);
+
+class FakeFileSystem : public FileSystem {
+public:
+    explicit FakeFileSystem(CallLog& log) : log_(log) {}
+    bool DirectoryExists(const Text& path) override;
+    bool FileExists(const Text& path) override;
+    bool CreateDirectory(const Text& path) override;
+    bool DeleteFile(const Text& path) override;
+    bool RemoveDirectory(const std::string& path) override;
+    bool CreateSecuredDirectory(const std::string& path, const std::string& securityDescriptor) override;
+    bool WriteFile(const Text& path, const void* data, std::size_t size) override;
+    bool WriteNewFile(const std::string& path, const void* data, std::size_t size) override;
+    bool MoveReplacing(const std::string& source, const std::string& target) override;
+    bool SetCurrentDirectory(const std::string& path) override;
+
+    // Test set-up and inspection; paths as Windows writes them, letter case ignored.
+    void AddDirectory(const std::string& path);
+    void AddFile(const std::string& path, const std::string& content, std::uint32_t attributes = 0x20);
+    const std::string* FileContent(const std::string& path) const;
+    void RemoveTree(const std::string& path);
+    // Files another program holds open (as written, letter case ignored): they cannot be written or replaced.
+    std::set<std::string> unwritablePaths;
+    // What the writes may still put on the disk; a file that does not fit is written as far as it
+    // fits and the write fails, as on a full disk. None: no limit.
+    std::optional<std::size_t> freeSpace;
+    std::uint32_t Attributes(const std::string& path) const;  // of a file that exists
+    // The security descriptor a folder was made with; empty for one made without.
+    std::string Security(const std::string& path) const;
+    // The folders directly in `folder`, as written.
+    std::vector<std::string> Subfolders(const std::string& folder) const;
+    // FindFiles reports this size for the file instead of its content's length (e.g. files over 4 GB).
+    void SetReportedSize(const std::string& path, std::uint64_t size) { reportedSizes_[Normal(path)] = size; }
+    std::string currentDirectory;
+
+    static std::string Normal(const std::string& path);
+
+protected:
+    std::vector<FoundFile> SearchEntries(const std::string& pattern, std::uint32_t attributes) override;
+
+private:
+    struct File {
+        std::string path;
+        std::string content;
+        std::uint32_t attributes;
+    };
+    void Release(const File& file);
+    std::string Fitting(const void* data, std::size_t size);  // takes the space it uses
+    bool IsHeldOpen(const std::string& normal) const;
+    std::map<std::string, std::string> directories_;  // normal path -> as written
+    std::map<std::string, File> files_;
+    std::map<std::string, std::uint64_t> reportedSizes_;
+    std::map<std::string, std::string> security_;
+    CallLog& log_;
+};
+
+}  // namespace platform::fake
