@@ -39,4 +39,8 @@ void HoldMapping(const Args& args);
 void HoldFile(const Args& args);
 void PrintSecurity(const Args& args);
 
+// Processes
+void ListProcesses(const Args& args);
+void WaitProcess(const Args& args);
+
 }  // namespace uidriver

@@ -50,6 +50,8 @@ const Command kCommands[] = {
     {L"hold-mapping", HoldMapping, "hold-mapping --name N --ms MS [--size BYTES]"},
     {L"hold-file", HoldFile, "hold-file --path FILE --ms MS   (open for reading; others may only read it)"},
     {L"security", PrintSecurity, "security --path PATH   (owner and DACL as SDDL)"},
+    {L"processes", ListProcesses, "processes [--name FILE.exe]   (pid, parent and executable of each)"},
+    {L"wait-process", WaitProcess, "wait-process --pid N [--timeout MS]   (its exit code once it has ended)"},
 };
 
 const std::set<std::wstring> kSwitches = {L"hidden", L"force", L"syscommand", L"or-hidden"};

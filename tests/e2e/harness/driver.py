@@ -277,6 +277,17 @@ class Driver:
         """The owner and DACL of a file or folder (a Windows path) as SDDL: {"path", "sddl"}."""
         return self._one("security", "--path", path)
 
+    # -- processes ------------------------------------------------------------------------------
+    def processes(self, name: str = None) -> list:
+        """The processes running now ({"pid", "parent", "name"}), or those of this executable's file name."""
+        return self.call("processes", *(["--name", name] if name else []))
+
+    def wait_process(self, pid: int, timeout_ms: int = 15000):
+        """Waits up to `timeout_ms` for the process to end: {"pid", "running", "exit_code" once it
+        has ended}; None when there is no such process (any more)."""
+        ended = self._or_none("wait-process", "--pid", pid, "--timeout", timeout_ms)
+        return None if ended is None else ended[0]
+
     def hold_mapping(self, name: str, ms: int):
         """Starts a process that holds a named file mapping for `ms` ms; returns once it holds it.
         The result is the WinProcess (wait() for it, or let the test's end kill it)."""
