@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev mingw-w64 wine wine64 wine32:i386 xvfb x11-utils imagemagick
-          python3 python3-pytest locales
+          python3 python3-pytest python3-pytest-xdist locales
           osslsigncode openssl
           # signing with a key on a PKCS#11 token (tested against a SoftHSM2 token); the benchmarks' peer
           softhsm2 opensc libengine-pkcs11-openssl ninja-build nsis)

@@ -28,7 +28,9 @@ for bench in run-install-bench.sh run-peer-bench.sh run-wait-bench.sh; do
   fi
 done
 
-echo "== end-to-end tests (Wine)"
-/usr/bin/python3 -m pytest -q -rs -p no:cacheprovider tests/e2e "$@" || status=1
+echo "== end-to-end tests (Wine), two workers, each with its own display and prefixes"
+# The build trees several tests share are built first, so that no worker waits for the other's build.
+PYTHONPATH=tests/e2e:tests/build /usr/bin/python3 -m build_trees || exit 1
+/usr/bin/python3 -m pytest -q -rs -p no:cacheprovider -n 2 --basetemp=build/pt-e2e tests/e2e "$@" || status=1
 
 exit $status

@@ -1,10 +1,12 @@
 """Extra build trees of the Windows executables beside the usual build/<arch>, and the throwaway
 signing authority the signing tests use. Shared with the end-to-end test of the signed setup."""
 import os
+import random
 import subprocess
 from dataclasses import dataclass
 from pathlib import Path
 
+from harness.locks import exclusive
 from harness.wine import choose_build, host_runs_32bit
 
 REPO_ROOT = Path(__file__).resolve().parents[2]
@@ -19,6 +21,8 @@ OPTIONS = ("MORVALEN_PRODUCT_IMAGE", "MORVALEN_RICHED32_DLL", "MORVALEN_SIGN_PKC
            "MORVALEN_SIGN_CA_FILE", "MORVALEN_SIGNATURE_DIR")
 # 2023-11-14 22:13:20 UTC: the signing time of the signed tree.
 SIGNING_EPOCH = 1700000000
+# The large image tree's product: the stand-in program with this many MiB of random bytes appended.
+LARGE_IMAGE_MIB = 128
 
 
 def runnable_arch() -> str:
@@ -197,12 +201,38 @@ def signed_build(arch: str) -> tuple:
     """build/tests/signed-<arch>: the usual inputs, signed with the test authority's
     certificate at SIGNING_EPOCH. Returns (tree, keys)."""
     tree = BuildTree(TREES / f"signed-{arch}", arch)
-    fresh_keys = not (tree.folder / "signing-keys" / "signer.p12").exists()
-    keys = make_signing_keys(tree.folder / "signing-keys")
-    if fresh_keys:
-        # Files signed with keys that no longer exist are signed again.
-        for name in PROGRAMS:
-            tree.path(name).unlink(missing_ok=True)
-    tree.make(env={"SOURCE_DATE_EPOCH": str(SIGNING_EPOCH)}, **cached_inputs(REPO_ROOT / "build" / arch),
-              MORVALEN_SIGN_PKCS12=keys.pkcs12, MORVALEN_SIGN_PASSWORD_FILE=keys.password_file)
+    # Parallel test processes share the tree: one builds it, the others wait.
+    with exclusive(f"signed-{arch}"):
+        fresh_keys = not (tree.folder / "signing-keys" / "signer.p12").exists()
+        keys = make_signing_keys(tree.folder / "signing-keys")
+        if fresh_keys:
+            # Files signed with keys that no longer exist are signed again.
+            for name in PROGRAMS:
+                tree.path(name).unlink(missing_ok=True)
+        tree.make(env={"SOURCE_DATE_EPOCH": str(SIGNING_EPOCH)}, **cached_inputs(REPO_ROOT / "build" / arch),
+                  MORVALEN_SIGN_PKCS12=keys.pkcs12, MORVALEN_SIGN_PASSWORD_FILE=keys.password_file)
     return tree, keys
+
+
+def large_image_build(usual: Path, arch: str) -> tuple:
+    """build/tests/large-image-<arch>: a build whose product image is the stand-in program of the
+    usual build folder `usual` with LARGE_IMAGE_MIB of random bytes appended (still a PE of the
+    build's machine), reused between runs. Returns (tree, image)."""
+    TREES.mkdir(parents=True, exist_ok=True)
+    image = TREES / f"large-image-{arch}.exe"
+    tree = BuildTree(TREES / f"large-image-{arch}", arch)
+    with exclusive(f"large-image-{arch}"):
+        standin = (usual / "standin_product.exe").read_bytes()
+        size = len(standin) + (LARGE_IMAGE_MIB << 20)
+        if not image.exists() or image.stat().st_size != size or image.read_bytes()[:len(standin)] != standin:
+            image.write_bytes(standin + random.Random(LARGE_IMAGE_MIB).randbytes(LARGE_IMAGE_MIB << 20))
+        tree.make(MORVALEN_PRODUCT_IMAGE=str(image))
+    return tree, image
+
+
+if __name__ == "__main__":
+    # tools/run-tests.sh: the trees several end-to-end tests share, built before the parallel
+    # workers start (PYTHONPATH=tests/e2e:tests/build python3 -m build_trees).
+    build = choose_build(host_runs_32bit())
+    signed_build(build.arch)
+    large_image_build(build.folder, build.arch)

@@ -25,8 +25,8 @@ def pytest_configure(config):
                                        "32-bit Windows (win32)")
     config.addinivalue_line("markers", "windows_version(name): the Windows version Wine reports (win7, win10, "
                                        "winxp64, ...); default: Wine's own (win7)")
-    config.addinivalue_line("markers", "virtual_desktop: the programs run in Wine's virtual desktop, which draws "
-                                       "window frames and title bars")
+    config.addinivalue_line("markers", "outside_virtual_desktop: the programs run on the bare display, not in "
+                                       "Wine's virtual desktop (every other test's), as without a window manager")
 
 
 @pytest.hookimpl(hookwrapper=True)
@@ -49,6 +49,7 @@ def windows_build(host_runs_32bit):
 
 @pytest.fixture(scope="session")
 def xvfb(tmp_path_factory):
+    """This process's own display (each worker of a parallel run has one)."""
     server = Xvfb(log=tmp_path_factory.getbasetemp() / "xvfb.log")
     yield server
     server.stop()
@@ -123,23 +124,28 @@ def wine_locale(request):
 
 @pytest.fixture
 def test_artifacts(request):
+    """The test's own folder of screenshots and logs, emptied of an earlier run's."""
     folder = artifacts_dir() / safe_name(request.node.nodeid)
-    folder.mkdir(parents=True, exist_ok=True)
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir(parents=True)
     return folder
 
 
 @pytest.fixture
 def wine_prefix(request, wine_host, wine_templates, wine_arch, windows_version, wine_session_dir, wine_locale, xvfb,
                 test_artifacts):
-    """A fresh copy of the template prefix of the test's architecture, in its locale, Windows
-    version and desktop. A watchdog kills everything in it after MV_E2E_TEST_TIMEOUT seconds and
-    fails the test; a failed test leaves a screenshot."""
+    """A fresh copy of the template prefix of the test's architecture, in its locale and Windows
+    version, its programs in Wine's virtual desktop unless the test is marked
+    outside_virtual_desktop. A watchdog kills everything in it after MV_E2E_TEST_TIMEOUT seconds
+    and fails the test; a failed test leaves a screenshot."""
     assert wine_locale in LOCALES, wine_locale
     prefix = Prefix(wine_host, wine_templates(wine_arch), wine_session_dir / f"prefix-{next(_prefix_numbers)}",
                     wine_locale, test_artifacts / "logs", arch=wine_arch)
     if windows_version:
         set_windows_version(prefix.path, windows_version)
-    if request.node.get_closest_marker("virtual_desktop"):
+    # Without a window manager Wine's X11 driver waits about 2 s for one each time a window hides;
+    # the virtual desktop is a window of its own, managing the programs' windows inside it.
+    if not request.node.get_closest_marker("outside_virtual_desktop"):
         use_virtual_desktop(prefix.path)
     fired = threading.Event()
 

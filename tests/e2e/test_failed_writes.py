@@ -7,7 +7,7 @@ import time
 
 import pytest
 
-from build_trees import TREES, BuildTree
+from build_trees import large_image_build as build_large_image
 from harness import IDOK, IDYES, DriverError, WindowsBuild, wait_until
 from installed import INSTALLED_FILES as FILES, MENU_ROOT, REPORT, carried_paths
 from product import DEFAULT_FOLDER, UNINSTALL_KEY
@@ -20,7 +20,6 @@ MENU = MENU_ROOT + "Морвален\\"
 DESKTOP_LINK = "C:\\users\\Public\\Desktop\\Морвален.lnk"
 CANT_INSTALL = "Не удается установить файл "
 PAGE = 4096
-LARGE_IMAGE_MIB = 128
 
 
 def pages(size: int) -> int:
@@ -162,16 +161,8 @@ def test_disk_that_fills_up(driver, wine_prefix, windows_build, small_drive, car
 
 @pytest.fixture(scope="session")
 def large_image_build(windows_build):
-    """A build whose product image is the stand-in program with LARGE_IMAGE_MIB of random bytes
-    appended (still a PE of the build's machine), in build/tests/, reused between runs."""
-    TREES.mkdir(parents=True, exist_ok=True)
-    image = TREES / f"large-image-{windows_build.arch}.exe"
-    standin = (windows_build.folder / "standin_product.exe").read_bytes()
-    size = len(standin) + (LARGE_IMAGE_MIB << 20)
-    if not image.exists() or image.stat().st_size != size or image.read_bytes()[:len(standin)] != standin:
-        image.write_bytes(standin + random.Random(LARGE_IMAGE_MIB).randbytes(LARGE_IMAGE_MIB << 20))
-    tree = BuildTree(TREES / f"large-image-{windows_build.arch}", windows_build.arch)
-    tree.make(MORVALEN_PRODUCT_IMAGE=str(image))
+    """The build whose product image is large (build/tests/large-image-<arch>), and that image."""
+    tree, image = build_large_image(windows_build.folder, windows_build.arch)
     return WindowsBuild(tree.folder, windows_build.arch), image
 
 

@@ -16,7 +16,6 @@ def setup_run(wine_prefix, driver, windows_build, screenshot):
 
 
 # The README's pictures come from this test: the virtual desktop draws the windows' title bars.
-@pytest.mark.virtual_desktop
 @pytest.mark.parametrize("wine_locale", ["ru", "en"], indirect=True)
 def test_full_install_with_both_options(setup_run, driver, wine_prefix, wine_locale, carried_files):
     dates = {today()}

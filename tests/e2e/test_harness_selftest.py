@@ -4,6 +4,7 @@ import time
 import pytest
 
 from harness import IDNO, IDYES, NOT_FOUND, REFUSED, DriverError, wait_until
+from harness.wine import copy_prefix, shared_files_written
 
 FIXTURE_CLASS = "MvUiDriverFixture"
 TRACE_KEY = "Software\\MvUiDriverFixture"
@@ -240,3 +241,24 @@ def test_a_program_that_does_not_end_is_killed_on_timeout(wine_prefix, driver, a
     assert not process.running()
     wait_until(lambda: driver.windows(cls=FIXTURE_CLASS) == [], what="the killed program's window to go")
 
+
+
+def test_prefix_copy_links_the_folders_nothing_writes_and_a_write_into_them_is_caught(tmp_path):
+    template = tmp_path / "template"
+    linked = ["drive_c/windows/system32/a.dll", "drive_c/windows/syswow64/b.dll", "drive_c/windows/winsxs/x/c.dll"]
+    copied = ["drive_c/windows/win.ini", "drive_c/users/Public/Desktop/d.lnk", "user.reg"]
+    for relative in linked + copied:
+        (template / relative).parent.mkdir(parents=True, exist_ok=True)
+        (template / relative).write_bytes(relative.encode())
+    since = time.time_ns()
+    copy = tmp_path / "copy"
+    copy_prefix(template, copy)
+    assert {relative: (copy / relative).stat().st_nlink for relative in linked + copied} == {
+        **{relative: 2 for relative in linked}, **{relative: 1 for relative in copied}}
+    assert shared_files_written(copy, since) == []
+
+    time.sleep(0.1)  # past the file system clock's granularity
+    for relative in copied + linked[1:]:
+        (copy / relative).write_bytes(b"written")
+    assert sorted(shared_files_written(copy, since)) == linked[1:]
+    assert (template / "user.reg").read_bytes() == b"user.reg"

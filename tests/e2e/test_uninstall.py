@@ -228,7 +228,10 @@ def test_temp_variable_does_not_matter(wine_prefix, driver, windows_build, machi
     assert not files.added, str(files)
 
 
-@pytest.mark.parametrize("wine_locale", ["ru", "en"], indirect=True)
+# The one walk outside Wine's virtual desktop: the product works on a display without a window
+# manager too, the language prompt included.
+@pytest.mark.parametrize("wine_locale", ["ru", pytest.param("en", marks=pytest.mark.outside_virtual_desktop)],
+                         indirect=True)
 def test_installed_by_the_setup_then_uninstalled(wine_prefix, driver, windows_build, machine, start_uninstaller,
                                                  screenshot, wine_locale):
     setup = SetupRun(wine_prefix, driver, windows_build, lambda name, rect=None: screenshot("setup-" + name, rect))

@@ -110,7 +110,6 @@ def page_texts(driver, form):
 
 
 @pytest.mark.parametrize("wine_locale", ["en"], indirect=True, ids=["win64-en_US-1252"])
-@pytest.mark.virtual_desktop
 def test_wizard_reads_russian_in_unicode_where_the_code_page_is_1252(setup_run, driver, wine_prefix, wine_locale):
     assert wine_prefix.ansi_code_page == 1252
     setup_run.start()
@@ -168,7 +167,6 @@ def listing(prefix, folder):
 
 @pytest.mark.parametrize("wine_locale, removing_locale", [("mixed", "ru"), ("ru", "mixed")], indirect=["wine_locale"],
                          ids=["installed-1252-removed-1251", "installed-1251-removed-1252"])
-@pytest.mark.virtual_desktop
 def test_russian_names_are_russian_on_either_code_page_and_removed_under_the_other(
         setup_run, driver, wine_prefix, wine_locale, removing_locale, screenshot):
     assert wine_prefix.lcid == 0x0419  # a Russian user: no language prompt, the Russian interface

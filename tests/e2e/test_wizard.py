@@ -3,7 +3,6 @@ rules, the folder picker, and every way of leaving without installing."""
 import pytest
 
 from harness import IDCANCEL, IDOK, wait_until
-from harness.paths import artifacts_dir
 from harness.xvfb import SCREEN
 from product import DEFAULT_FOLDER as PROPOSED_FOLDER, UNINSTALL_KEY
 from setup_run import (BROWSE, CANCEL, CANNOT_CREATE, CAPTION, DESKTOP_OPTION, FOLDER_LABEL, FOLDER_WORD_WARNING,
@@ -94,8 +93,8 @@ def test_licence_page_stands_as_laid_out(run, driver, form):
     run.screenshot("licence-page")
 
 
-def test_next_follows_the_licence_tick_and_opens_the_settings_page(run, driver, form, xvfb):
-    xvfb.screenshot(artifacts_dir() / "wizard-page1.png")
+def test_next_follows_the_licence_tick_and_opens_the_settings_page(run, driver, form, screenshot):
+    screenshot("wizard-page1")
     next_enabled = lambda: Controls(driver, form).text(NEXT)["enabled"]  # noqa: E731
     assert not next_enabled()
     driver.tick(parent=form, text=LICENCE_ACCEPT, state=True)
@@ -114,7 +113,7 @@ def test_next_follows_the_licence_tick_and_opens_the_settings_page(run, driver, 
     for option in (DESKTOP_OPTION, RUN_OPTION):
         assert controls.text(option)["checked"] == 1 and controls.text(option)["enabled"]
     assert controls.text(BROWSE)["enabled"] and controls.text(NEXT)["enabled"]
-    xvfb.screenshot(artifacts_dir() / "wizard-page2.png")
+    screenshot("wizard-page2")
     run.screenshot("settings-page")
 
 

@@ -7,6 +7,7 @@ import time
 from dataclasses import dataclass
 from pathlib import Path
 
+from .locks import exclusive
 from .paths import REPO_ROOT, host_to_windows, windows_to_host
 from .xvfb import SCREEN
 
@@ -70,12 +71,13 @@ def locale_dir() -> Path:
     Without a real locale Wine's Unix side falls back to ASCII and strips the high bit
     of every non-ASCII character in command lines and file names."""
     folder = Path(os.environ.get("MV_E2E_LOCALES", REPO_ROOT / "build" / "e2e-locales"))
-    for name, _, _ in LOCALES.values():
-        if not (folder / name / "LC_CTYPE").exists():
-            folder.mkdir(parents=True, exist_ok=True)
-            language = name.split(".")[0]
-            subprocess.run(["localedef", "-i", language, "-f", "UTF-8", str(folder / name)],
-                           check=True, capture_output=True, timeout=120)
+    with exclusive("e2e-locales"):
+        for name, _, _ in LOCALES.values():
+            if not (folder / name / "LC_CTYPE").exists():
+                folder.mkdir(parents=True, exist_ok=True)
+                language = name.split(".")[0]
+                subprocess.run(["localedef", "-i", language, "-f", "UTF-8", str(folder / name)],
+                               check=True, capture_output=True, timeout=120)
     return folder
 
 
@@ -154,14 +156,20 @@ def set_windows_version(prefix: Path, name: str):
     add_user_registry(prefix, "Software\\Wine", {"Version": name})
 
 
-SHARED_FOLDER = Path("drive_c/windows/system32")
+# The template's folders that the programs under test never write, nine tenths of its size: a
+# copy hard-links their files (a write through such a link would change the template and every
+# later copy), and copies the rest.
+SHARED_FOLDERS = tuple(Path("drive_c/windows") / name for name in ("system32", "syswow64", "winsxs"))
+
+
+def _shared(relative: Path) -> bool:
+    return any(folder in relative.parents for folder in SHARED_FOLDERS)
 
 
 def copy_prefix(template: Path, folder: Path):
-    """A copy of the template in which system32 (nine tenths of its size, never written by the
-    programs under test) is hard-linked, and everything else copied."""
+    """A copy of the template with the files of SHARED_FOLDERS hard-linked and the rest copied."""
     def place(source, target):
-        if SHARED_FOLDER in Path(os.path.relpath(source, template)).parents:
+        if _shared(Path(os.path.relpath(source, template))):
             os.link(source, target)
         else:
             shutil.copy2(source, target)
@@ -171,10 +179,11 @@ def copy_prefix(template: Path, folder: Path):
 def shared_files_written(prefix: Path, since_ns: int) -> list:
     """The hard-linked system files changed after `since_ns` (a test must not write them)."""
     written = []
-    for path in (prefix / SHARED_FOLDER).rglob("*"):
-        stat = path.lstat()
-        if path.is_file() and stat.st_nlink > 1 and stat.st_mtime_ns > since_ns:
-            written.append(str(path.relative_to(prefix)))
+    for shared in SHARED_FOLDERS:
+        for path in (prefix / shared).rglob("*"):
+            stat = path.lstat()
+            if path.is_file() and stat.st_nlink > 1 and stat.st_mtime_ns > since_ns:
+                written.append(str(path.relative_to(prefix)))
     return written
 
 

@@ -1,41 +1,47 @@
-"""One X server for the whole test session."""
+"""One X server for each test process."""
 import os
+import select
 import subprocess
 import time
 from pathlib import Path
-
-
-def free_display(first: int = 90, last: int = 400) -> int:
-    for number in range(first, last):
-        if not Path(f"/tmp/.X11-unix/X{number}").exists() and not Path(f"/tmp/.X{number}-lock").exists():
-            return number
-    raise RuntimeError("no free X display number")
-
 
 # The screen every test's programs run on (width, height).
 SCREEN = (1280, 1024)
 
 
 class Xvfb:
-    def __init__(self, width: int = SCREEN[0], height: int = SCREEN[1], log: Path = None):
-        self.number = free_display()
-        self.display = f":{self.number}"
-        log_file = open(log, "wb") if log else subprocess.DEVNULL
-        self._process = subprocess.Popen(
-            ["Xvfb", self.display, "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
-            stdout=log_file, stderr=subprocess.STDOUT, start_new_session=True)
-        self._wait_ready()
+    """Xvfb on a display number it picks itself (-displayfd): it takes the first number whose lock
+    file it can create, so servers started at once by parallel test processes never collide."""
 
-    def _wait_ready(self, timeout: float = 15.0):
-        socket = Path(f"/tmp/.X11-unix/X{self.number}")
+    def __init__(self, width: int = SCREEN[0], height: int = SCREEN[1], log: Path = None, timeout: float = 15.0):
+        read_end, write_end = os.pipe()
+        log_file = open(log, "wb") if log else subprocess.DEVNULL
+        try:
+            self._process = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+                stdout=log_file, stderr=subprocess.STDOUT, start_new_session=True, pass_fds=(write_end,))
+        finally:
+            os.close(write_end)
+            if log:
+                log_file.close()
+        try:
+            self.number = self._read_display_number(read_end, timeout)
+        finally:
+            os.close(read_end)
+        self.display = f":{self.number}"
+
+    def _read_display_number(self, read_end: int, timeout: float) -> int:
+        """The number Xvfb writes once it accepts connections."""
         deadline = time.monotonic() + timeout
-        while not socket.exists():
-            if self._process.poll() is not None:
-                raise RuntimeError(f"Xvfb {self.display} exited with {self._process.returncode}")
-            if time.monotonic() > deadline:
+        text = b""
+        while not text.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], max(deadline - time.monotonic(), 0))
+            chunk = os.read(read_end, 64) if ready else b""
+            if not chunk:
                 self.stop()
-                raise RuntimeError(f"Xvfb {self.display} did not start")
-            time.sleep(0.05)
+                raise RuntimeError(f"Xvfb did not start (exit code {self._process.poll()})")
+            text += chunk
+        return int(text)
 
     def stop(self):
         if self._process.poll() is None:
