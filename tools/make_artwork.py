@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Draws the setup's and the uninstaller's pictures and writes them to resources/art/.
+"""Draws the setup's and the uninstaller's pictures and writes them to resources/art/ (or to the
+folder given as the argument).
 
 Standard library only. Shapes are sampled 4 x 4 times per pixel for smooth edges.
-The outputs are committed; run this again only when the artwork changes.
+The outputs are committed; run this again only when the artwork changes
+(tests/build/test_artwork.py checks that the committed files are what this draws).
 """
 import math
 import os
@@ -276,7 +278,8 @@ def outputs():
 
 
 def main():
-    art = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "resources", "art")
+    art = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), os.pardir, "resources", "art")
     os.makedirs(art, exist_ok=True)
     for name, data in outputs().items():
         with open(os.path.join(art, name), "wb") as out:
