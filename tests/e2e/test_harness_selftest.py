@@ -3,7 +3,7 @@ import time
 
 import pytest
 
-from harness import IDNO, IDYES, NOT_FOUND, REFUSED, DriverError, wait_until
+from harness import IDNO, IDYES, NOT_FOUND, REFUSED, Driver, DriverError, wait_until
 from harness.wine import copy_prefix, shared_files_written
 
 FIXTURE_CLASS = "MvUiDriverFixture"
@@ -164,6 +164,16 @@ def test_hidden_window_is_found_only_when_asked(wine_prefix, driver, fixture_exe
     assert refused.value.code == REFUSED
 
 
+def test_wait_for_a_window_other_than_one_already_gone(wine_prefix, driver, fixture_exe, app):
+    # As for the next box after the answer to a box: the first one may be gone by the time of the wait.
+    process, first = app
+    driver.close(first)
+    assert process.wait(20) == EXIT_CLOSED
+    wine_prefix.start(fixture_exe)
+    second = driver.wait_window(cls=FIXTURE_CLASS, not_hwnd=first, timeout_ms=30000)
+    assert second["hwnd"] != first["hwnd"]
+
+
 def test_registry_views_values_keys_and_deletion(driver):
     key = "Software\\MvHarnessSelfTest"
     driver.reg_write("HKLM", key, "Text", "Значение", view=32)
@@ -189,6 +199,21 @@ def test_registry_views_values_keys_and_deletion(driver):
     users = driver.reg_keys("HKU", "")
     holders = [u for u in users if driver.reg_read("HKU", f"{u}\\Software\\MvHarnessSelfTest", "Mine")]
     assert len(holders) == 1 and holders[0].startswith("S-1-5-21-")
+
+
+@pytest.mark.wine_locale("ru")
+def test_one_process_per_call_answers_and_acts_as_the_serving_driver(wine_prefix, windows_build, driver, app):
+    # MV_E2E_DRIVER_ONE_SHOT: uidriver started for each command, its words on its command line.
+    _, window = app
+    one_shot = Driver(wine_prefix, windows_build.exe("uidriver.exe"), one_shot=True)
+    assert one_shot.windows(cls=FIXTURE_CLASS) == driver.windows(cls=FIXTURE_CLASS) == [window]
+    one_shot.tick(parent=window, id=ID_CHECK, state=True)
+    wait_until(lambda: driver.child(window, id=ID_CHECK)["checked"] == 1, what="the box ticked")
+    one_shot.reg_write("HKCU", "Software\\MvHarnessSelfTest", "Text", "Значение")
+    assert driver.reg_read("HKCU", "Software\\MvHarnessSelfTest", "Text")["data"] == "Значение"
+    with pytest.raises(DriverError) as missing:
+        one_shot.wait_window(cls="MvNoSuchClass", timeout_ms=200)
+    assert missing.value.code == NOT_FOUND
 
 
 def test_snapshot_tells_what_a_program_wrote(driver, wine_prefix, app, snapshot):

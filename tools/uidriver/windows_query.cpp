@@ -138,7 +138,12 @@ WindowCriteria CriteriaFromArgs(const Args& args) {
     criteria.captionContains = args.TextOr(L"title-contains", L"");
     criteria.includeHidden = args.Flag(L"hidden");
     criteria.processId = static_cast<DWORD>(args.NumberOr(L"pid", 0));
-    if (args.Has(L"not-hwnd")) criteria.excluded = ParseWindow(args.Text(L"not-hwnd"), L"--not-hwnd");
+    // The window to pass over may be gone already (a box closed by the answer to it): a handle
+    // that no longer names a window matches nothing anyway.
+    if (args.Has(L"not-hwnd")) {
+        criteria.excluded = reinterpret_cast<HWND>(
+            static_cast<std::uintptr_t>(ParseNumber(args.Text(L"not-hwnd"), L"--not-hwnd")));
+    }
     return criteria;
 }
 

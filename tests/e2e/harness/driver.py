@@ -15,7 +15,8 @@ REFUSED = 4
 IDOK, IDCANCEL, IDYES, IDNO = 1, 2, 6, 7
 
 
-# One uidriver process per call instead of one serving process per test (slower; for debugging).
+# One uidriver process per call instead of one serving process per test (slower; for debugging),
+# for every Driver unless it is made with one_shot=.
 ONE_PROCESS_PER_CALL = bool(os.environ.get("MV_E2E_DRIVER_ONE_SHOT"))
 
 
@@ -60,10 +61,11 @@ def _window_criteria(cls, title, title_contains, pid, hidden) -> list:
 
 
 class Driver:
-    def __init__(self, prefix, exe: Path, call_timeout: float = 30.0):
+    def __init__(self, prefix, exe: Path, call_timeout: float = 30.0, one_shot: bool = ONE_PROCESS_PER_CALL):
         self.prefix = prefix
         self.exe = Path(exe)
         self.call_timeout = call_timeout
+        self.one_shot = one_shot
         self._serving = None
         self._buffer = b""
 
@@ -72,7 +74,7 @@ class Driver:
         """Runs one uidriver command; returns its output lines as dicts; raises DriverError."""
         args = [str(a) for a in args]
         timeout = timeout or self.call_timeout
-        code, lines, error = (self._call_once if ONE_PROCESS_PER_CALL else self._call_served)(args, timeout)
+        code, lines, error = (self._call_once if self.one_shot else self._call_served)(args, timeout)
         if code != 0:
             raise DriverError(args, code, error)
         return [json.loads(line) for line in lines if line.strip()]
