@@ -27,12 +27,16 @@ configure() {
     -DCMAKE_BUILD_TYPE=MinSizeRel -DMORVALEN_PRODUCT_IMAGE="$1" >/dev/null
 }
 # The product image is a real program of this architecture, as the build demands: the stand-in
-# product with the random bulk appended as its overlay, which the loader never reads.
-configure ""
+# product with the random bulk appended as its overlay, which the loader never reads. The tree
+# is configured with the image once; later calls rebuild only what changed (nothing, when the
+# image is the same), and a new image is rewritten only when its bytes differ.
+if ! grep -qx "MORVALEN_PRODUCT_IMAGE:[A-Z]*=$image" "$work/build/CMakeCache.txt" 2>/dev/null || [ ! -f "$image" ]; then
+  configure ""
+fi
 cmake --build "$work/build" -j2 --target standin_product >&2
 cat "$work/build/standin_product.exe" "$bulk" >"$image.part"
 if cmp -s "$image.part" "$image"; then rm "$image.part"; else mv "$image.part" "$image"; fi
-configure "$image"
+grep -qx "MORVALEN_PRODUCT_IMAGE:[A-Z]*=$image" "$work/build/CMakeCache.txt" || configure "$image"
 cmake --build "$work/build" -j2 --target install_probe setup uidriver >&2
 # The other two carried files, as the build embedded them.
 uninstaller=$work/build/uninstall.exe

@@ -1,7 +1,8 @@
 """What a user waits for: from pressing the button that starts the installation to the report box,
 for setup.exe (its settings page's "Далее") and for peer installers that do the same work
 (bench/peer/peer-full.nsi: the page's "Install"), each driven through its own windows by our UI
-driver under Wine, in a fresh copy of one booted prefix per run, in rotating order.
+driver under Wine, in rotating order, each run in a fresh copy of the benchmarks' booted prefix
+(bench/common.sh's start_wine), in Wine's virtual desktop.
 
 The clock starts just before the driver is asked to press the button and stops when the driver
 has found the report box: both installers pay the same driver round trips. Every run's three
@@ -22,7 +23,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 from harness import Driver, Prefix, WindowsBuild  # noqa: E402
-from harness.wine import WineHost, boot_template, host_runs_32bit, use_virtual_desktop  # noqa: E402
+from harness.wine import WineHost, host_runs_32bit, use_virtual_desktop  # noqa: E402
 from harness.xvfb import Xvfb  # noqa: E402
 from product import UNINSTALL_KEY, WOW_UNINSTALL_KEY  # noqa: E402
 from setup_run import NEXT, SetupRun  # noqa: E402
@@ -80,18 +81,19 @@ def main():
     build = WindowsBuild(Path(config["build"]), config["arch"])
     installers = [("ours (setup.exe)", ours)] + [(name, peer(path)) for name, path in config["peers"]]
     results = {name: [] for name, _ in installers}
-    scratch = Path(tempfile.mkdtemp(prefix="wait-bench-"))
+    template = Path(config["template"])
+    # Beside the template: each copy hard-links its system files, which needs one file system.
+    scratch = Path(tempfile.mkdtemp(prefix="wait-bench-", dir=template.parent))
     xvfb = Xvfb(log=scratch / "xvfb.log")
     try:
         (scratch / "home").mkdir()
         host = WineHost(xvfb.display, scratch / "home", runs_32bit)
-        template = boot_template(host, scratch / "template")
-        use_virtual_desktop(template)
         for round_number in range(-1, config["rounds"]):
             # Round -1 warms the page cache and is not counted.
             shift = round_number % len(installers)
             for name, install in installers[shift:] + installers[:shift]:
                 prefix = Prefix(host, template, scratch / "prefix", "ru", scratch / "logs")
+                use_virtual_desktop(prefix.path)
                 driver = Driver(prefix, build.exe("uidriver.exe"))
                 try:
                     waited, folder = install(prefix, driver, build, config)

@@ -13,6 +13,8 @@ source "$(dirname "$0")/common.sh"
 
 make_peer "$work/peer-full-crc-on.exe" bench/peer/peer-full.nsi
 make_peer "$work/peer-full-crc-off.exe" bench/peer/peer-full.nsi -DNO_CRC
+# The booted prefix the other benchmarks use (booted here if none has been yet): each run copies it.
+start_wine
 
 config=$work/wait-bench.json
 /usr/bin/python3 - "$config" <<PY
@@ -21,6 +23,7 @@ json.dump({
     "rounds": $rounds,
     "arch": "win32" if "$arch" == "i686" else "win64",
     "build": "$work/build",
+    "template": "$WINEPREFIX",
     "files": {"Morvalen.exe": "$image", "uninstall.exe": "$uninstaller", "riched32.dll": "$rich_edit"},
     "peers": [["peer, integrity check on (default)", "$work/peer-full-crc-on.exe"],
               ["peer, integrity check off", "$work/peer-full-crc-off.exe"]],
