@@ -5,6 +5,40 @@
 # when it has one, which is checked too); and it chains to MORVALEN_SIGN_CA_FILE, or, without
 # one, to a root certificate the signature itself carries. Needs MV_OSSLSIGNCODE and MV_OPENSSL.
 
+# mv_epoch(<date> <out>): seconds since 1970 of a date as openssl prints it
+# ("Dec 13 04:53:31 2026 GMT"), or "" when it cannot be read.
+function(mv_epoch date out)
+  execute_process(COMMAND date -u -d "${date}" +%s OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE result ERROR_QUIET)
+  if(NOT result EQUAL 0)
+    set(epoch "")
+  endif()
+  set(${out} "${epoch}" PARENT_SCOPE)
+endfunction()
+
+# mv_date_outside(<when> <certificate> <not_before> <not_after> <out>): a signature dated by
+# SOURCE_DATE_EPOCH at <when> outside its signer's certificate's validity cannot verify; <out> is
+# the reason with both dates' origins and the fix, or "" when <when> lies inside.
+function(mv_date_outside when certificate not_before not_after out)
+  mv_epoch("${when}" at)
+  mv_epoch("${not_before}" first)
+  mv_epoch("${not_after}" last)
+  set(text "")
+  if(at AND first AND last AND (at LESS first OR at GREATER last))
+    string(CONCAT text "it is dated SOURCE_DATE_EPOCH=$ENV{SOURCE_DATE_EPOCH} (${when}, from the build's "
+           "environment), and its signer's certificate ${certificate} (as the signature carries it) is valid "
+           "only from ${not_before} until ${not_after}, so a signature dated then does not verify. ")
+    if(at LESS first)
+      string(CONCAT text "${text}Give SOURCE_DATE_EPOCH a time within that period, e.g. SOURCE_DATE_EPOCH=${first} "
+             "(the certificate's first second, which every rebuild signed with this certificate can repeat), or "
+             "leave it unset or empty to date the signature at the time of signing.")
+    else()
+      string(CONCAT text "${text}The certificate had expired by then: sign with one that was valid at that time.")
+    endif()
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
 function(mv_verify_signature signed unsigned out)
   set(scratch "${signed}.check")
   file(REMOVE_RECURSE "${scratch}")
@@ -52,9 +86,29 @@ function(mv_verify_signature signed unsigned out)
     set(when "")
     if(run_output MATCHES "Timestamp time: *([A-Z][a-z][a-z] [ 0-9][0-9] [0-9:]+ [0-9]+ GMT)")
       set(when "${CMAKE_MATCH_1}")
+      set(when_from "the time stamp's")
     elseif(run_output MATCHES "Signing time: *([A-Z][a-z][a-z] [ 0-9][0-9] [0-9:]+ [0-9]+ GMT)")
       set(when "${CMAKE_MATCH_1}")
+      if(MV_SIGN_WAY STREQUAL "MORVALEN_SIGNATURE_DIR")
+        set(when_from "the signing time the attached signature carries")
+      elseif(DEFINED ENV{SOURCE_DATE_EPOCH})
+        set(when_from "SOURCE_DATE_EPOCH=$ENV{SOURCE_DATE_EPOCH} from the build's environment")
+      else()
+        set(when_from "the time of signing: SOURCE_DATE_EPOCH is unset")
+      endif()
     endif()
+    # The signer's certificate and its validity, as the signature carries it.
+    string(FIND "${run_output}" "Signer's certificate:" signer_at)
+    if(signer_at LESS 0)
+      set(signer_at 0)
+    endif()
+    string(SUBSTRING "${run_output}" ${signer_at} -1 signer_part)
+    string(REGEX MATCH "Subject: ([^\n]*)" found "${signer_part}")
+    set(certificate "${CMAKE_MATCH_1}")
+    string(REGEX MATCH "notBefore : ([^\n]*)" found "${signer_part}")
+    set(not_before "${CMAKE_MATCH_1}")
+    string(REGEX MATCH "notAfter : ([^\n]*)" found "${signer_part}")
+    set(not_after "${CMAKE_MATCH_1}")
     if(when)
       execute_process(COMMAND date -u -d "${when}" +%s OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
                       RESULT_VARIABLE date_result)
@@ -93,7 +147,17 @@ function(mv_verify_signature signed unsigned out)
       string(REGEX MATCHALL "[^\n]*(Error|error|Failed|failed)[^\n]*" errors "${run_output}")
       list(REMOVE_DUPLICATES errors)
       string(JOIN "\n" errors ${errors})
-      set(problem "it does not verify at its signing time ${when} against ${chain}:\n${errors}")
+      set(outside "")
+      if(when_from MATCHES "^SOURCE_DATE_EPOCH")
+        mv_date_outside("${when}" "${certificate}" "${not_before}" "${not_after}" outside)
+      endif()
+      if(outside)
+        set(problem "${outside}\n${errors}")
+      else()
+        string(CONCAT problem "it does not verify at its signing time ${when} (${when_from}) against ${chain}, "
+               "and its signer's certificate ${certificate} is valid from ${not_before} until ${not_after} (as the "
+               "signature carries it):\n${errors}")
+      endif()
     endif()
   endif()
 

@@ -124,21 +124,6 @@ def _openssl(*args, cwd: Path):
     assert done.returncode == 0, done.stderr
 
 
-CA_CONFIG = """\
-[ ca ]
-default_ca = test_ca
-[ test_ca ]
-dir = .
-database = $dir/index.txt
-new_certs_dir = $dir/issued
-serial = $dir/serial
-default_md = sha256
-policy = anything
-unique_subject = no
-email_in_dn = no
-[ anything ]
-commonName = supplied
-"""
 # Extensions of the certificates the tests issue.
 CODE_SIGNING = "basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n"
 TLS_SERVER = ("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature,keyEncipherment\n"
@@ -148,20 +133,18 @@ TLS_SERVER = ("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature,key
 VALID_FROM, VALID_UNTIL = "20200101000000Z", "20400101000000Z"
 
 
+def make_test_keys(folder: Path, *options) -> Path:
+    """tools/make-test-keys.sh: a new authority in folder, a code-signing certificate it issued (as
+    the README's trial release makes them), and the authority's files to issue more (issue_certificate)."""
+    done = subprocess.run(["bash", str(REPO_ROOT / "tools" / "make-test-keys.sh"), str(folder), *map(str, options)],
+                          capture_output=True, text=True)
+    assert done.returncode == 0, done.stdout + done.stderr
+    return folder
+
+
 def make_certificate_authority(folder: Path, name: str) -> Path:
     """A self-signed authority (ca.key, ca.crt) in folder, able to issue more (issue_certificate)."""
-    folder.mkdir(parents=True, exist_ok=True)
-    (folder / "issued").mkdir(exist_ok=True)
-    (folder / "index.txt").write_text("")
-    (folder / "serial").write_text("1000\n")
-    (folder / "ca.cnf").write_text(CA_CONFIG)
-    (folder / "ca.ext").write_text("basicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n"
-                                   "subjectKeyIdentifier=hash\n")
-    _openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.csr", "-subj", f"/CN={name}",
-             cwd=folder)
-    _openssl("ca", "-batch", "-config", "ca.cnf", "-selfsign", "-keyfile", "ca.key", "-startdate", VALID_FROM,
-             "-enddate", VALID_UNTIL, "-extfile", "ca.ext", "-in", "ca.csr", "-out", "ca.crt", cwd=folder)
-    return folder / "ca.crt"
+    return make_test_keys(folder, "--ca-name", name) / "ca.crt"
 
 
 def issue_certificate(ca_folder: Path, out: Path, subject: str, extensions: str, csr: Path = None,
@@ -188,12 +171,8 @@ def make_pkcs12(certificate: Path, key: Path, ca_certificate: Path, password_fil
 def make_signing_keys(folder: Path) -> SigningKeys:
     """Made once per folder: the signed tree's signatures stay valid while its keys exist."""
     keys = SigningKeys(folder)
-    if keys.pkcs12.exists():
-        return keys
-    make_certificate_authority(folder, "Morvalen Test CA")
-    issue_certificate(folder, folder / "signer.crt", "/CN=Morvalen Studio", CODE_SIGNING)
-    keys.password_file.write_text("a pass phrase with spaces\n")
-    make_pkcs12(folder / "signer.crt", folder / "signer.key", keys.ca_certificate, keys.password_file, keys.pkcs12)
+    if not keys.pkcs12.exists():
+        make_test_keys(folder, "--valid-from", VALID_FROM, "--valid-until", VALID_UNTIL)
     return keys
 
 

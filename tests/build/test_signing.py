@@ -259,13 +259,28 @@ REFUSALS = [
     ("certificate for TLS servers",
      lambda keys, tmp, pub: _with_key(keys, _p12_with(keys, tmp, TLS_SERVER)),
      "its signer's certificate is not for code signing"),
-    ("expired certificate",
+    ("certificate expired before SOURCE_DATE_EPOCH",
      lambda keys, tmp, pub: _with_key(keys, _p12_with(keys, tmp, CODE_SIGNING, valid_until="20210101000000Z")),
-     "it does not verify at its signing time Nov 14 22:13:20 2023 GMT against a root certificate it carries"),
+     "it is dated SOURCE_DATE_EPOCH=1700000000 (Nov 14 22:13:20 2023 GMT, from the build's environment), and its "
+     "signer's certificate /CN=Morvalen Studio (as the signature carries it) is valid only from Jan 1 00:00:00 2020 "
+     "GMT until Jan 1 00:00:00 2021 GMT, so a signature dated then does not verify. The certificate had expired by "
+     "then: sign with one that was valid at that time."),
+    # A certificate renewed after the commit that SOURCE_DATE_EPOCH dates: the way out is named.
+    ("certificate issued after SOURCE_DATE_EPOCH",
+     lambda keys, tmp, pub: _with_key(keys, _p12_with(keys, tmp, CODE_SIGNING, valid_from="20250101000000Z")),
+     "it is dated SOURCE_DATE_EPOCH=1700000000 (Nov 14 22:13:20 2023 GMT, from the build's environment), and its "
+     "signer's certificate /CN=Morvalen Studio (as the signature carries it) is valid only from Jan 1 00:00:00 2025 "
+     "GMT until Jan 1 00:00:00 2040 GMT, so a signature dated then does not verify. Give SOURCE_DATE_EPOCH a time "
+     "within that period, e.g. SOURCE_DATE_EPOCH=1735689600 (the certificate's first second, which every rebuild "
+     "signed with this certificate can repeat), or leave it unset or empty to date the signature at the time of "
+     "signing."),
     ("another authority named",
      lambda keys, tmp, pub: _with_key(keys, keys.pkcs12, MORVALEN_SIGN_CA_FILE=make_certificate_authority(
          tmp / "other", "Some Other CA")),
-     "against MORVALEN_SIGN_CA_FILE (\"{tmp}/other/ca.crt\")"),
+     "it does not verify at its signing time Nov 14 22:13:20 2023 GMT (SOURCE_DATE_EPOCH=1700000000 from the "
+     "build's environment) against MORVALEN_SIGN_CA_FILE (\"{tmp}/other/ca.crt\"), and its signer's certificate "
+     "/CN=Morvalen Studio is valid from Jan 1 00:00:00 2020 GMT until Jan 1 00:00:00 2040 GMT (as the signature "
+     "carries it)"),
     ("failing signing command",
      lambda keys, tmp, pub: {"MORVALEN_SIGN_COMMAND": "false"},
      "Cannot sign uninstall.exe with MORVALEN_SIGN_COMMAND"),

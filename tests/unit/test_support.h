@@ -1,6 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "common/common_settings.h"
 #include "common/system_identification.h"
 #include "platform/fake/fakes.h"
@@ -8,6 +11,36 @@
 
 using platform::RootKey;
 using platform::fake::Marked;
+
+namespace {
+// A case of a parameterised test (a struct with a name, declared in its test file's unnamed
+// namespace, where this is found) prints as that name in test lists, ctest and failures, not
+// as its bytes.
+template <class Case>
+auto operator<<(std::ostream& os, const Case& c) -> decltype(os << c.name) {
+    return os << c.name;
+}
+}  // namespace
+
+// A test's folder parameter as a name of the case, in its own words: C:\Program Files\ -> C_Program_Files,
+// .. -> up, a leading \\ -> Share.
+inline std::string FolderCaseName(const testing::TestParamInfo<const char*>& info) {
+    std::string folder = info.param, name;
+    if (folder.rfind("\\\\", 0) == 0) name = "Share";
+    for (std::size_t i = 0; i < folder.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(folder[i]);
+        if (std::isalnum(c)) {
+            name += static_cast<char>(c);
+        } else if (folder.compare(i, 2, "..") == 0) {
+            name += name.empty() || name.back() == '_' ? "up" : "_up";
+            ++i;
+        } else if (!name.empty() && name.back() != '_') {
+            name += '_';
+        }
+    }
+    while (!name.empty() && name.back() == '_') name.pop_back();
+    return name;
+}
 
 // How the platform gets a file or folder of one of the program's fixed names (Windows-1251)
 // under a folder the system gave: the name marked with its code page, as Marked writes it.

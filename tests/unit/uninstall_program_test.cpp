@@ -121,7 +121,7 @@ TEST_P(SecondUninstallAfterTheScriptTest, DefaultFolderIsNotFoundAndNothingIsRem
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, SecondUninstallAfterTheScriptTest,
-                         testing::Values("C:\\Program Files\\Morvalen\\", "D:\\Apps\\Morvalen\\"));
+                         testing::Values("C:\\Program Files\\Morvalen\\", "D:\\Apps\\Morvalen\\"), FolderCaseName);
 
 TEST_F(SecondUninstallTest, BeforeTheScriptTheDefaultFolderIsOfferedAgainAndNoRemovesNothing) {
     UninstallOnce(Folder, false);

@@ -363,7 +363,8 @@ TEST_P(UninstallTamperedEntryTest, FolderThatIsNotTheProductsIsNotFound) {
 
 INSTANTIATE_TEST_SUITE_P(Entries, UninstallTamperedEntryTest,
                          testing::Values("C:\\Windows\\", "C:\\", "C:\\Program Files\\Morvalen\\..\\..\\Windows\\",
-                                         "\\\\morvalen\\share\\", "Morvalen\\"));
+                                         "\\\\morvalen\\share\\", "Morvalen\\"),
+                         FolderCaseName);
 
 TEST_F(UninstallRunTest, ProductFolderOfAnyLetterCaseIsRemoved) {
     const std::string folder = "D:\\Tools\\MORVALEN (old)\\";
