@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "common/common_settings.h"
+#include "common/install_folder_identity.h"
 #include "common/messages.h"
 #include "common/path_helpers.h"
 #include "common/registry_key_scope.h"
@@ -70,6 +71,17 @@ void CreateFolders() {
     files.CreateDirectory(CommonSettings.TargetFolder);
 }
 
+// The folder as it is now, for the uninstaller to know it again; a folder that cannot be held
+// without a link (or is missing) has no identity worth keeping, and an earlier one goes.
+void RecordInstallFolderId(platform::Registry& entry) {
+    const std::unique_ptr<platform::HeldFolder> folder =
+        platform::Use<platform::FileSystem>().HoldFolder(WithoutTrailingBackslash(CommonSettings.TargetFolder));
+    if (folder)
+        entry.WriteString(InstallFolderIdValue, InstallFolderIdText(folder->Id()));
+    else if (entry.ValueExists(InstallFolderIdValue))
+        entry.DeleteValue(InstallFolderIdValue);
+}
+
 void CreateShortcuts(bool desktopShortcut) {
     const CommonSettingsBlock& s = CommonSettings;
     const Text programLink = Text::Russian(s.DisplayName() + ".lnk");
@@ -108,6 +120,7 @@ bool RegisterAndInstall(bool desktopShortcut) {
     WriteEntryValues(registry);
     RemoveOldMenuFolders();
     CreateFolders();
+    RecordInstallFolderId(registry);
     if (!RunInstallation()) return false;
     CreateShortcuts(desktopShortcut);
     RecordEstimatedSize(registry);

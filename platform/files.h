@@ -1,6 +1,7 @@
 #pragma once
 // Files, folders and the process's current directory.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,40 @@ struct FoundFile {
     bool IsDirectory() const { return (attributes & FileAttributeDirectory) != 0; }
 };
 
+// A file's or folder's identity: its volume's serial number and its index on that volume, the
+// same under every name and path that reaches it.
+struct FileId {
+    std::uint32_t volumeSerial = 0;
+    std::uint64_t fileIndex = 0;
+    bool operator==(const FileId& other) const {
+        return volumeSerial == other.volumeSerial && fileIndex == other.fileIndex;
+    }
+    bool operator!=(const FileId& other) const { return !(*this == other); }
+};
+
+// A folder held open. Everything done in it goes through the handle, never through its path
+// again: an entry is opened relative to the folder without following a link, and acted on by
+// its own handle. While it is held, no one else can rename or delete the folder.
+class HeldFolder {
+public:
+    struct Entry {
+        std::string name;
+        bool isDirectory = false;
+        std::optional<FileId> id;  // empty when the entry could not be opened
+    };
+    virtual ~HeldFolder() = default;
+    virtual FileId Id() const = 0;
+    // The entries directly in the folder, "." and ".." left out, in the file system's order.
+    virtual std::vector<Entry> Entries() = 0;
+    // Deletes the file `name` of the folder; false when it stays (a folder, read-only, in use).
+    virtual bool DeleteFile(const std::string& name) = 0;
+    // Moves the file `name` into `target` as `newName`, replacing nothing; false when it cannot
+    // (another volume, say). A running program's file can be moved, though not deleted.
+    virtual bool MoveFileInto(const std::string& name, HeldFolder& target, const std::string& newName) = 0;
+    // Deletes the folder if it is empty and lets it go; false when it stays.
+    virtual bool RemoveIfEmpty() = 0;
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -62,6 +97,11 @@ public:
     // keeps the attributes of `source`. Both lie in the same folder.
     virtual bool MoveReplacing(const std::string& source, const std::string& target) = 0;
     virtual bool SetCurrentDirectory(const std::string& path) = 0;
+    // Holds the folder `path` (a full path, no final backslash) when neither it nor a folder above
+    // it is a link or junction and the handle names that path; null otherwise, or when it is missing.
+    virtual std::unique_ptr<HeldFolder> HoldFolder(const std::string& path) = 0;
+    // The identity of this program's own file; empty when it cannot be told.
+    virtual std::optional<FileId> RunningProgramId() = 0;
 
 protected:
     // Every entry the search of `pattern` returns, "." and ".." included, in the file system's

@@ -58,6 +58,10 @@ public:
     // Whether `byte` starts a two-byte character in the system's ANSI code page (IsDBCSLeadByteEx);
     // never on a single-byte code page or on UTF-8, whose bytes after the first are all above 0x7F.
     virtual bool IsLeadByte(unsigned char byte) = 0;
+    // Turns on the redirection trust mitigation for this process (SetProcessMitigationPolicy,
+    // looked up at run time): links that a non-administrator made are no longer followed.
+    // False where Windows lacks it.
+    virtual bool EnforceRedirectionTrust() = 0;
 };
 
 }  // namespace platform

@@ -1,33 +1,21 @@
 #pragma once
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 extern const char* const CleanupScriptName;
 // Administrators and SYSTEM only, passed on to everything made inside; nothing inherited.
 extern const char* const CleanupFolderSecurity;
-
-// The text converted from the ANSI to the OEM code page (CharToOemA); "" stays "".
-std::string ToOemText(const std::string& text);
+// The name under which the uninstaller's own file waits in the clean-up folder.
+extern const char* const WaitingUninstallerName;
 
 // The delay line, with ping named by its full path in the system folder.
 std::string CleanupDelayLine(const std::string& systemFolder);
 
-// What the script is made of: its lines, and the environment variables (name, path) through
-// which it names the paths that its own text cannot carry.
-struct CleanupScriptText {
-    std::vector<std::string> lines;
-    std::vector<std::pair<std::string, std::string>> variables;
-};
-
-// The script for these file names of the install folder (which ends with a backslash), lying in
-// `scriptFolder` (a plain path, with its backslash), with programs from `systemFolder`.
-// A path is written in the OEM code page, in which the command interpreter reads the script,
-// every % doubled; a path that the OEM code page cannot carry exactly is named by a variable
-// instead. A path holding a character no file name can hold gets no line.
-CleanupScriptText CleanupScriptFor(const std::string& installFolder, const std::vector<std::string>& fileNames,
-                                   const std::string& systemFolder, const std::string& scriptFolder);
+// The script's lines: wait until the uninstaller has ended, delete its file, wait, then delete
+// the script and remove its folder. Every path lies in the clean-up folder (a plain path with
+// its backslash) or in the system folder, neither of which anyone but an administrator can change.
+std::vector<std::string> CleanupScriptLines(const std::string& cleanupFolder, const std::string& systemFolder);
 
 struct CleanupScript {
     std::string folder;  // made for this run, ends with a backslash
@@ -35,10 +23,12 @@ struct CleanupScript {
     std::string systemFolder;
 };
 
-// Makes a folder of its own in the Temp folder and writes the script there, new, from
-// UninstallContext. Empty, with nothing left behind, when that cannot be done: the folder
-// is then left in place.
-std::optional<CleanupScript> WriteCleanupScript();
+// Makes a clean-up folder of its own in `parent` (ending with a backslash) and writes the script
+// there, new. Empty, with nothing left behind, when that cannot be done.
+std::optional<CleanupScript> WriteCleanupScript(const std::string& parent);
+
+// Deletes the script and removes its folder: nothing was handed to it.
+void DiscardCleanupScript(const CleanupScript& script);
 
 // Starts the command interpreter on the script, hidden, in the system folder. When it cannot
 // be started, the script and its folder are removed at once.

@@ -2,6 +2,6 @@
 
 #include "common/messages.h"
 
-void ShowInformationMessage(const std::string& englishText, const std::string& russianText) {
-    ShowBilingualMessage(englishText, russianText, InformationBoxFlags);
+void ShowInformationMessage(const platform::Text& englishText, const platform::Text& russianText) {
+    ShowBilingualTexts(englishText, russianText, InformationBoxFlags);
 }

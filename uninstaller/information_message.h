@@ -1,5 +1,5 @@
 #pragma once
-#include <string>
+#include "platform/text.h"
 
 // The uninstaller's information box: English first, Russian second, as the error box.
-void ShowInformationMessage(const std::string& englishText, const std::string& russianText);
+void ShowInformationMessage(const platform::Text& englishText, const platform::Text& russianText);

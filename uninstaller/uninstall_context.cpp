@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/common_settings.h"
+#include "common/install_folder_identity.h"
 #include "common/messages.h"
 #include "common/path_helpers.h"
 #include "common/registry_key_scope.h"
@@ -49,18 +50,31 @@ void ReadSystemFolders(UninstallContextBlock& c) {
                 {{"Programs", &c.UserProgramsFolder}, {"Desktop", &c.UserDesktopFolder}, {"Startup", &c.StartupFolder}});
 }
 
-// The folder that the uninstall entry names; empty without a usable entry. A value
-// that is not text, or has no backslash before its end, counts as no entry.
-std::string EntryInstallFolder(const std::string& entryKey) {
+struct EntryFolder {
+    std::string folder;
+    std::optional<platform::FileId> id;
+};
+
+// The folder that the uninstall entry names, with the identity the setup recorded for it; an
+// empty folder without a usable entry. A value that is not text, or has no backslash before
+// its end, counts as no entry; an identity that is not text or not of its form, as none.
+EntryFolder EntryInstallFolder(const std::string& entryKey) {
     platform::Registry& registry = *CommonSettings.SetupRegistry;
     RegistryKeyScope scope(registry);
     registry.SetRootKey(RootKey::LocalMachine);
     if (!registry.OpenKey(entryKey, false) || !registry.ValueExists("UninstallString")) return {};
+    EntryFolder entry;
     try {
-        return FolderOfUninstallString(registry.ReadString("UninstallString"));
+        entry.folder = FolderOfUninstallString(registry.ReadString("UninstallString"));
     } catch (const platform::RegistryError&) {
         return {};
     }
+    try {
+        if (registry.ValueExists(InstallFolderIdValue))
+            entry.id = ParseInstallFolderId(registry.ReadString(InstallFolderIdValue));
+    } catch (const platform::RegistryError&) {
+    }
+    return entry;
 }
 
 }  // namespace
@@ -83,8 +97,9 @@ bool BuildUninstallContext() {
     c.UserMenuFolderEnglish = FixedNameIn(c.UserProgramsFolder, s.EnglishDisplayName + "\\");
     c.UserMenuFolderRussian = FixedNameIn(c.UserProgramsFolder, s.RussianDisplayName + "\\");
     c.InstallFolder = c.ProgramFilesFolder + s.ShortName;
-    const std::string entryFolder = EntryInstallFolder(c.UninstallKeyPath + s.ShortName);
-    if (!entryFolder.empty()) c.InstallFolder = entryFolder;
+    const EntryFolder entry = EntryInstallFolder(c.UninstallKeyPath + s.ShortName);
+    if (!entry.folder.empty()) c.InstallFolder = entry.folder;
+    c.InstallFolderId = entry.id;
     AppendBackslash(c.InstallFolder);
     return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
+#include <optional>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/text.h"
 
 // The uninstaller's own reduced install context, filled once at start-up. Every
@@ -20,6 +22,7 @@ struct UninstallContextBlock {
     platform::Text UserMenuFolderEnglish;
     platform::Text UserMenuFolderRussian;
     std::string InstallFolder;
+    std::optional<platform::FileId> InstallFolderId;  // as the setup recorded it; none from an older setup
 };
 
 extern UninstallContextBlock UninstallContext;

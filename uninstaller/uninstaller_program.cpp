@@ -2,11 +2,16 @@
 
 #include "common/common_settings.h"
 #include "common/product_marker.h"
+#include "platform/service.h"
+#include "platform/system.h"
 #include "setup/product_constants.h"
 #include "uninstaller/uninstall_context.h"
 #include "uninstaller/uninstall_run.h"
 
 int RunUninstallerProgram() {
+    // Before anything is opened: where Windows has it, no link that a non-administrator made is
+    // followed by this process; elsewhere the uninstaller checks every path itself.
+    platform::Use<platform::System>().EnforceRedirectionTrust();
     const ProductIdentity& product = MorvalenIdentity();
     CommonSettings.MarkerName = product.MarkerName;
     CommonSettings.MainWindowClass = product.MainWindowClass;

@@ -20,6 +20,8 @@ std::string ParentOf(const std::string& normal) {
 }
 }  // namespace
 
+std::string FakeFileSystem::ParentPath(const std::string& normal) { return ParentOf(normal); }
+
 bool FakeFileSystem::DirectoryExists(const Text& path) {
     const std::string normal = Normal(path.Joined());
     return !normal.empty() && directories_.count(normal) != 0;
@@ -61,6 +63,7 @@ bool FakeFileSystem::RemoveDirectory(const std::string& path) {
         if (ParentOf(entry.first) == normal) return false;
     directories_.erase(normal);
     security_.erase(normal);
+    directoryIndexes_.erase(normal);  // a folder made again at this path is another folder
     return true;
 }
 
@@ -217,6 +220,8 @@ void FakeFileSystem::RemoveTree(const std::string& path) {
     for (auto it = directories_.begin(); it != directories_.end();) it = inside(it->first) ? directories_.erase(it) : std::next(it);
     for (auto it = files_.begin(); it != files_.end();) it = inside(it->first) ? files_.erase(it) : std::next(it);
     for (auto it = security_.begin(); it != security_.end();) it = inside(it->first) ? security_.erase(it) : std::next(it);
+    for (auto it = directoryIndexes_.begin(); it != directoryIndexes_.end();)
+        it = inside(it->first) ? directoryIndexes_.erase(it) : std::next(it);
 }
 
 }  // namespace platform::fake

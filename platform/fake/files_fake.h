@@ -1,6 +1,7 @@
 #pragma once
 // The file system played in memory, answering as Windows does where the logic depends on it.
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -28,6 +29,15 @@ public:
     bool WriteNewFile(const std::string& path, const void* data, std::size_t size) override;
     bool MoveReplacing(const std::string& source, const std::string& target) override;
     bool SetCurrentDirectory(const std::string& path) override;
+    std::unique_ptr<HeldFolder> HoldFolder(const std::string& path) override;
+    std::optional<FileId> RunningProgramId() override;
+
+    // A link or junction at `path` (as written): a folder held through it or below it is refused.
+    void AddLink(const std::string& path) { links_.insert(Normal(path)); }
+    // The file this program was started from; none: its identity cannot be told.
+    std::optional<std::string> runningProgram;
+    // The identity of a file or folder that exists; the volume is told by the drive letter.
+    FileId IdOf(const std::string& path);
 
     // Test set-up and inspection; paths as Windows writes them, letter case ignored.
     void AddDirectory(const std::string& path);
@@ -54,10 +64,13 @@ protected:
     std::vector<FoundFile> SearchEntries(const std::string& pattern, std::uint32_t attributes) override;
 
 private:
+    friend class FakeHeldFolder;
+    static std::string ParentPath(const std::string& normal);
     struct File {
         std::string path;
         std::string content;
         std::uint32_t attributes;
+        std::uint64_t index = 0;  // given when first asked for, kept when the file is moved
     };
     void Release(const File& file);
     std::string Fitting(const void* data, std::size_t size);  // takes the space it uses
@@ -66,6 +79,9 @@ private:
     std::map<std::string, File> files_;
     std::map<std::string, std::uint64_t> reportedSizes_;
     std::map<std::string, std::string> security_;
+    std::set<std::string> links_;
+    std::map<std::string, std::uint64_t> directoryIndexes_;
+    std::uint64_t nextIndex_ = 0;
     CallLog& log_;
 };
 

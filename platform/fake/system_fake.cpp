@@ -64,4 +64,9 @@ bool FakeSystem::IsLeadByte(unsigned char byte) {
     return ansiCodePage == 932 && ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC));
 }
 
+bool FakeSystem::EnforceRedirectionTrust() {
+    log_.Add("EnforceRedirectionTrust()");
+    return redirectionTrustAvailable;
+}
+
 }  // namespace platform::fake

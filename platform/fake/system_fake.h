@@ -41,6 +41,8 @@ public:
     // The system's ANSI code page; 932 plays a double-byte one (lead bytes 81-9F, E0-FC).
     unsigned ansiCodePage = 1251;
     bool IsLeadByte(unsigned char byte) override;
+    bool EnforceRedirectionTrust() override;
+    bool redirectionTrustAvailable = true;  // false: a Windows without the mitigation
     bool isAdmin = true;
     std::map<std::string, std::string> environment;
     std::string systemFolder = "C:\\Windows\\system32";

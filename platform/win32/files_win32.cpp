@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/win32/handles.h"
+#include "platform/win32/held_folder_win32.h"
 #include "platform/win32/thread_win32.h"
 #include "platform/win32/wide_text_win32.h"
 
@@ -175,5 +176,9 @@ bool Win32FileSystem::MoveReplacing(const std::string& source, const std::string
 }
 
 bool Win32FileSystem::SetCurrentDirectory(const std::string& path) { return ::SetCurrentDirectoryA(path.c_str()) != FALSE; }
+
+std::unique_ptr<HeldFolder> Win32FileSystem::HoldFolder(const std::string& path) { return HoldFolderWithoutLinks(path); }
+
+std::optional<FileId> Win32FileSystem::RunningProgramId() { return RunningProgramFileId(); }
 
 }  // namespace platform::win32

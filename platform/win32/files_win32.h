@@ -16,6 +16,8 @@ public:
     bool CopyToNewFile(const std::string& path, const void* source, char* buffer, std::size_t size) override;
     bool MoveReplacing(const std::string& source, const std::string& target) override;
     bool SetCurrentDirectory(const std::string& path) override;
+    std::unique_ptr<HeldFolder> HoldFolder(const std::string& path) override;
+    std::optional<FileId> RunningProgramId() override;
 
 protected:
     std::vector<FoundFile> SearchEntries(const std::string& pattern, std::uint32_t attributes) override;

@@ -110,4 +110,14 @@ void Win32System::CloseHandle(KernelHandle handle) { ::CloseHandle(reinterpret_c
 
 bool Win32System::IsLeadByte(unsigned char byte) { return ::IsDBCSLeadByteEx(CP_ACP, byte) != FALSE; }
 
+bool Win32System::EnforceRedirectionTrust() {
+    using Function = BOOL(WINAPI*)(int, PVOID, SIZE_T);
+    auto setPolicy = reinterpret_cast<Function>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "SetProcessMitigationPolicy")));
+    if (!setPolicy) return false;
+    constexpr int RedirectionTrustPolicy = 16;  // ProcessRedirectionTrustPolicy
+    DWORD flags = 0x1;                          // EnforceRedirectionTrust
+    return setPolicy(RedirectionTrustPolicy, &flags, sizeof(flags)) != FALSE;
+}
+
 }  // namespace platform::win32

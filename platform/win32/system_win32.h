@@ -22,6 +22,7 @@ public:
     KernelHandle CreateFileMapping(const std::string& name, std::uint32_t size, std::uint32_t& lastError) override;
     void CloseHandle(KernelHandle handle) override;
     bool IsLeadByte(unsigned char byte) override;
+    bool EnforceRedirectionTrust() override;
 };
 
 }  // namespace platform::win32

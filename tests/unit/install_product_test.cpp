@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/install_folder_identity.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -88,7 +90,11 @@ TEST_P(EntryValuesTest, WritesTheFifteenValuesInOrderWithTheirTypes) {
     StartSetup(c.lcid);
     ListTheCarriedFiles();
     EXPECT_TRUE(InstallProduct(true));
-    ExpectValues(UninstallEntry(), FifteenValues(c.displayName, c.publisher));
+    // The folder's identity goes between the fourteen and the size, once the folder is made.
+    std::vector<ExpectedValue> expected = FifteenValues(c.displayName, c.publisher);
+    expected.insert(expected.end() - 1,
+                    ExpectedValue{"InstallFolderId", ValueType::String, InstallFolderIdText(fake.files.IdOf(Target)), 0});
+    ExpectValues(UninstallEntry(), expected);
     EXPECT_TRUE(fake.desktop.boxes.empty());
 }
 
@@ -115,7 +121,7 @@ TEST_F(InstallProductTest, ValuesOfAnEarlierInstallationThatTheListDoesNotNameSt
     ASSERT_NE(comments, nullptr);
     EXPECT_EQ(comments->text, "left by 1400");
     EXPECT_EQ(UninstallEntry()->Find("DisplayVersion")->text, "1500");
-    EXPECT_EQ(UninstallEntry()->values.size(), 16u);
+    EXPECT_EQ(UninstallEntry()->values.size(), 17u);
 }
 
 TEST_F(InstallProductTest, EstimatedSizeCountsWholeKilobytesOfTheTargetWithItsSubfolders) {
@@ -152,7 +158,8 @@ TEST_P(FailedFileTest, NothingFollowsTheRun) {
     EXPECT_TRUE(fake.shell.links.empty());
     ASSERT_NE(UninstallEntry(), nullptr);
     EXPECT_EQ(UninstallEntry()->Find("EstimatedSize"), nullptr);
-    EXPECT_EQ(UninstallEntry()->values.size(), 14u);
+    // The fourteen, and the folder's identity when the folder could be made.
+    EXPECT_EQ(UninstallEntry()->values.size(), fake.files.DirectoryExists(CommonSettings.TargetFolder) ? 15u : 14u);
     EXPECT_TRUE(fake.registry.KeyExists(RootKey::LocalMachine, WowEntry));
     EXPECT_TRUE(fake.files.DirectoryExists(RussianMenu));
     EXPECT_TRUE(fake.files.FindFiles(RussianMenu + "*.*", 0x2F).empty());
@@ -313,6 +320,7 @@ TEST_F(InstallProductTest, StepsRunInTheirOrder) {
         "SHFileOperationW(FO_DELETE," + MarkedFixedName(CommonPrograms, "Морвален") + ",0x14)",
         "CreateDirectory(" + MarkedFixedName(CommonPrograms, "Морвален\\") + ")",
         "CreateDirectory(" + Target + ")",
+        "Registry.WriteString(InstallFolderId," + InstallFolderIdText(fake.files.IdOf(Target)) + ")",
         "MoveReplacing(" + Target + "~mvpart.tmp," + Target + "Morvalen.exe)",
         "MoveReplacing(" + Target + "~mvpart.tmp," + Target + "uninstall.exe)",
         "MoveReplacing(" + Target + "~mvpart.tmp," + Target + "riched32.dll)",
@@ -407,13 +415,43 @@ TEST_F(InstallProductTest, MissingMenuRootIsNotReported) {
     EXPECT_EQ(fake.files.FileContent(RussianMenu + "Интернет-сайт программы.url"), nullptr);
 }
 
+TEST_F(InstallProductTest, FolderIdentityIsRecordedBesideTheEntryOnceTheFolderIsMade) {
+    StartSetup();
+    ListTheCarriedFiles();
+    ASSERT_TRUE(InstallProduct(false));
+    const RegistryValue* id = UninstallEntry()->Find("InstallFolderId");
+    ASSERT_NE(id, nullptr);
+    EXPECT_EQ(id->text, InstallFolderIdText(fake.files.IdOf(Target)));
+    EXPECT_EQ(ParseInstallFolderId(id->text), fake.files.IdOf(Target));
+    EXPECT_EQ(fake.log.Starting("HoldFolder"), std::vector<std::string>{"HoldFolder(C:\\Program Files\\Morvalen)"});
+}
+
+TEST_F(InstallProductTest, FolderReachedThroughALinkRecordsNoIdentityAndAnEarlierOneGoes) {
+    fake.registry.SetString(RootKey::LocalMachine, Entry, "InstallFolderId", "00000063-00000000000000aa");
+    fake.files.AddDirectory("C:\\Program Files");
+    fake.files.AddLink("C:\\Program Files");
+    StartSetup();
+    ListTheCarriedFiles();
+    InstallProduct(false);
+    EXPECT_EQ(UninstallEntry()->Find("InstallFolderId"), nullptr);
+}
+
+TEST(InstallFolderIdText, ReadsBackAndRefusesAnyOtherForm) {
+    const platform::FileId id{0x1234abcd, 0x0001000000000f0fULL};
+    EXPECT_EQ(InstallFolderIdText(id), "1234abcd-0001000000000f0f");
+    EXPECT_EQ(ParseInstallFolderId("1234abcd-0001000000000f0f"), id);
+    for (const char* other : {"", "1234abcd0001000000000f0f", "1234ABCD-0001000000000f0f", "1234abcd-0001000000000f0",
+                              "1234abcd-0001000000000f0f0", "1234abcd-000100000000 f0f", "x234abcd-0001000000000f0f"})
+        EXPECT_FALSE(ParseInstallFolderId(other)) << other;
+}
+
 TEST_F(InstallProductTest, AnEmptyListEndsAfterTheFoldersWithoutMessage) {
     StartSetup();
     InstallFileList.clear();
     EXPECT_FALSE(InstallProduct(true));
     EXPECT_TRUE(fake.desktop.boxes.empty());
     EXPECT_TRUE(fake.shell.links.empty());
-    EXPECT_EQ(UninstallEntry()->values.size(), 14u);
+    EXPECT_EQ(UninstallEntry()->values.size(), 15u);  // the fourteen and the folder's identity
     EXPECT_TRUE(fake.files.DirectoryExists(RussianMenu));
     EXPECT_EQ(fake.files.FileContent(RussianMenu + "Интернет-сайт программы.url"), nullptr);
 }
@@ -472,12 +510,12 @@ INSTANTIATE_TEST_SUITE_P(
                    [](platform::fake::FakePlatform& f) {
                        f.system.onSleep = [&f](std::size_t) { f.registry.failWrites = true; };
                    },
-                   14, true},
+                   15, true},
         RightsCase{"ErrorEscapesTheInstallationRun", 0x0419, true,
                    [](platform::fake::FakePlatform& f) {
                        f.system.onSleep = [](std::size_t) { throw std::runtime_error("lost"); };
                    },
-                   14, true}),
+                   15, true}),
     [](const testing::TestParamInfo<RightsCase>& info) { return info.param.name; });
 
 TEST_F(InstallProductTest, NonAdministratorChangesNothing) {

@@ -64,6 +64,8 @@ protected:
         fake.registry.SetString(RootKey::CurrentUser, MakerKey + "\\Another", "Theme", "light");
         fake.registry.SetString(RootKey::Users, DefaultMakerKey + "\\Morvalen", "Theme", "dark");
         for (const std::string& name : InstalledFiles) fake.files.AddFile(folder + name, "bytes of " + name);
+        // Started from the folder, as the list of programs and the menu's shortcut start it.
+        fake.files.runningProgram = folder + "uninstall.exe";
         for (const std::string& desktop : {CommonDesktop, UserDesktop}) {
             fake.files.AddFile(desktop + "Morvalen.lnk", "link");
             fake.files.AddFile(desktop + "Морвален.lnk", "link");

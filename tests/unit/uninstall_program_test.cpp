@@ -123,15 +123,17 @@ TEST_P(SecondUninstallAfterTheScriptTest, DefaultFolderIsNotFoundAndNothingIsRem
 INSTANTIATE_TEST_SUITE_P(Folders, SecondUninstallAfterTheScriptTest,
                          testing::Values("C:\\Program Files\\Morvalen\\", "D:\\Apps\\Morvalen\\"), FolderCaseName);
 
-TEST_F(SecondUninstallTest, BeforeTheScriptTheDefaultFolderIsOfferedAgainAndNoRemovesNothing) {
+TEST_F(SecondUninstallTest, BeforeTheScriptTheFolderIsAlreadyGoneAndNothingIsRemoved) {
+    // The first run removed the folder itself; only its own file waits for the script.
     UninstallOnce(Folder, false);
-    fake.desktop.answers = {platform::IdNo};
+    EXPECT_FALSE(fake.files.DirectoryExists(Folder));
+    EXPECT_TRUE(fake.files.FileExists(ScriptFolder + "uninstall.exe"));
+    fake.desktop.answers = {platform::IdYes};
     EXPECT_EQ(RunProgram(0x0419), 0);
     ASSERT_EQ(fake.desktop.boxes.size(), 1u);
-    EXPECT_EQ(fake.desktop.boxes[0].caption, "Подумайте лучше");
-    EXPECT_NE(fake.desktop.boxes[0].text.find("всё из папки C:\\Program Files\\Morvalen\\."), std::string::npos);
+    EXPECT_NE(fake.desktop.boxes[0].text.find("C:\\Program Files\\Morvalen\\"), std::string::npos);
     EXPECT_EQ(Removals(), std::vector<std::string>{});
-    for (const std::string& name : InstalledFiles) EXPECT_TRUE(fake.files.FileExists(Folder + name)) << name;
+    EXPECT_TRUE(fake.files.FileExists(ScriptFolder + "uninstall.exe"));
 }
 
 }  // namespace

@@ -95,13 +95,14 @@ TEST_P(UninstallLanguageTest, YesRemovesEverythingOfTheProductAndNothingElse) {
     const LanguageCase& l = GetParam();
     StartOnInstalledMachine(l.lcid);
     fake.desktop.answers = {IdYes};
-    bool folderCompleteDuringFinalMessage = false;
+    // The folder is removed before the final message; only the uninstaller's own file waits for
+    // the script, which starts after the box is closed.
+    bool removedBeforeFinalMessage = false;
     fake.desktop.onBox = [&](const platform::fake::FakeDesktop::Box& box) {
         if (box.flags != 0x42040) return;
-        folderCompleteDuringFinalMessage = ScriptContent() != nullptr &&
-                                           fake.log.Starting("StartProcess").empty();
-        for (const std::string& name : InstalledFiles)
-            folderCompleteDuringFinalMessage &= fake.files.FileExists(Folder + name);
+        removedBeforeFinalMessage = ScriptContent() != nullptr && fake.log.Starting("StartProcess").empty() &&
+                                    !fake.files.DirectoryExists(Folder) &&
+                                    fake.files.FileExists(ScriptFolder + "uninstall.exe");
     };
     EXPECT_TRUE(RunUninstall());
 
@@ -120,7 +121,7 @@ TEST_P(UninstallLanguageTest, YesRemovesEverythingOfTheProductAndNothingElse) {
     EXPECT_EQ(final.text, *l.finalText);
     EXPECT_EQ(final.flags, 0x42040u);
     EXPECT_EQ(final.language, l.language);
-    EXPECT_TRUE(folderCompleteDuringFinalMessage);
+    EXPECT_TRUE(removedBeforeFinalMessage);
 
     // The product's registry entries are gone; the maker's key and its neighbours stay.
     EXPECT_FALSE(fake.registry.KeyExists(RootKey::LocalMachine, Entry));
@@ -146,12 +147,14 @@ TEST_P(UninstallLanguageTest, YesRemovesEverythingOfTheProductAndNothingElse) {
     }
     EXPECT_TRUE(fake.files.FileExists(CommonPrograms + "Other\\Other.lnk"));
 
-    // The folder is left to the script, which is started last.
-    for (const std::string& name : InstalledFiles) EXPECT_TRUE(fake.files.FileExists(Folder + name));
-    const std::string* script = ScriptContent();
-    ASSERT_NE(script, nullptr);
-    for (const std::string& name : InstalledFiles)
-        EXPECT_NE(script->find("del \"" + Folder + name + "\"\r\n"), std::string::npos) << name;
+    // Each file went by its own handle, the uninstaller's into the clean-up folder; the script is started last.
+    EXPECT_EQ(CallsStarting({"HeldDeleteFile", "HeldMoveFile", "HeldRemoveIfEmpty"}),
+              (std::vector<std::string>{"HeldDeleteFile(c:\\program files\\morvalen\\morvalen.exe)",
+                                        "HeldDeleteFile(c:\\program files\\morvalen\\riched32.dll)",
+                                        "HeldMoveFile(c:\\program files\\morvalen\\uninstall.exe," +
+                                            platform::fake::FakeFileSystem::Normal(ScriptFolder + "uninstall.exe") + ")",
+                                        "HeldRemoveIfEmpty(c:\\program files\\morvalen)"}));
+    EXPECT_EQ(*fake.files.FileContent(ScriptFolder + "uninstall.exe"), "bytes of uninstall.exe");
     EXPECT_EQ(fake.log.Calls().back(), ScriptStartCall());
 }
 
@@ -185,6 +188,7 @@ TEST_F(UninstallRunTest, RegistryStepsRunInOrderEachInItsOwnKey) {
 TEST_F(UninstallRunTest, MissingKeysAndValuesPassSilently) {
     LayOutSystem();
     fake.files.AddFile(Folder + "uninstall.exe", "MZ");
+    fake.files.runningProgram = Folder + "uninstall.exe";
     StartUninstaller(0x0409);
     ASSERT_TRUE(BuildUninstallContext());
     fake.desktop.answers = {IdYes};
@@ -366,25 +370,52 @@ INSTANTIATE_TEST_SUITE_P(Entries, UninstallTamperedEntryTest,
                                          "\\\\morvalen\\share\\", "Morvalen\\"),
                          FolderCaseName);
 
-TEST_F(UninstallRunTest, ProductFolderOfAnyLetterCaseIsRemoved) {
+TEST_F(UninstallRunTest, ProductFolderOfAnyLetterCaseOnAnotherVolumeIsRemoved) {
+    // The Temp folder lies on C:, the installation on D:: a running program's file cannot move
+    // across volumes, so it waits in a clean-up folder at the root of D:.
     const std::string folder = "D:\\Tools\\MORVALEN (old)\\";
     StartOnInstalledMachine(0x0409, folder);
     fake.desktop.answers = {IdYes};
     EXPECT_TRUE(RunUninstall());
-    EXPECT_NE(ScriptContent()->find("rd \"D:\\Tools\\MORVALEN (old)\"\r\n"),
-              std::string::npos);
+    EXPECT_FALSE(fake.files.DirectoryExists(folder));
+    EXPECT_TRUE(ScriptFolders().empty());
+    const std::string waiting = "D:\\mv-08090a0b0c0d0e0f\\";
+    EXPECT_EQ(*fake.files.FileContent(waiting + "uninstall.exe"), "bytes of uninstall.exe");
+    EXPECT_EQ(fake.files.Security(waiting), "D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)");
+    ASSERT_NE(fake.files.FileContent(waiting + "q's_unin.cmd"), nullptr);
+    EXPECT_EQ(fake.desktop.boxes.back().text, EnglishFinal);
 }
 
-TEST_F(UninstallRunTest, WithoutAUsableTempFolderNoScriptIsStarted) {
+TEST_F(UninstallRunTest, WithoutATempFolderTheUninstallerWaitsAtTheRootOfItsVolume) {
     StartOnInstalledMachine(0x0419);
     UninstallContext.TempFolder = "C:\\Gone\\";
-    fake.files.AddFile("q's_unin.cmd", "an older script beside the current directory");
     fake.desktop.answers = {IdYes};
     EXPECT_TRUE(RunUninstall());
     EXPECT_EQ(fake.desktop.boxes.size(), 2u);
-    EXPECT_FALSE(fake.registry.KeyExists(RootKey::LocalMachine, Entry));
+    EXPECT_EQ(fake.desktop.boxes[1].text, RussianFinal);
+    EXPECT_FALSE(fake.files.DirectoryExists(Folder));
+    // The eight fresh names tried in the missing Temp folder took the first 64 random bytes.
+    EXPECT_TRUE(fake.files.FileExists("C:\\mv-4041424344454647\\uninstall.exe"));
+    EXPECT_EQ(fake.log.Calls().back(), "StartProcess(" + SystemFolder + "\\cmd.exe|\"" + SystemFolder +
+                                           "\\cmd.exe\" /d /e:on /v:off /c \"\"C:\\mv-4041424344454647\\q's_unin.cmd\"\"|" +
+                                           SystemFolder + "|0)");
+}
+
+TEST_F(UninstallRunTest, WhereNoCleanUpFolderCanBeMadeTheFinalMessageSaysTheFolderStays) {
+    StartOnInstalledMachine(0x0419);
+    UninstallContext.TempFolder = "";
+    fake.system.randomFails = true;
+    fake.desktop.answers = {IdYes};
+    EXPECT_TRUE(RunUninstall());
+    ASSERT_EQ(fake.desktop.boxes.size(), 2u);
+    EXPECT_EQ(fake.desktop.boxes[1].markedText,
+              "{1251:Программа удалена из системы.\r\n\r\n"
+              "Если Вы сами создавали ярлыки для запуска программы,\r\nих придётся удалить вручную.\r\n\r\nПапку }" +
+                  Folder + "{1251: удалить не удалось; удалите её, пожалуйста, сами.}");
     EXPECT_TRUE(fake.log.Starting("StartProcess").empty());
+    EXPECT_EQ(fake.files.Subfolders(Folder).size(), 0u);
     EXPECT_TRUE(fake.files.FileExists(Folder + "uninstall.exe"));
+    EXPECT_FALSE(fake.files.FileExists(Folder + "Morvalen.exe"));
 }
 
 }  // namespace
