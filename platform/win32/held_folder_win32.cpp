@@ -124,7 +124,8 @@ bool HandleNamesPath(HANDLE handle, const WideString& path) {
 
 class Win32HeldFolder : public HeldFolder {
 public:
-    Win32HeldFolder(unique_file handle, FileId id) : handle_(std::move(handle)), id_(id) {}
+    Win32HeldFolder(unique_file handle, FileId id, WideString path)
+        : handle_(std::move(handle)), id_(id), path_(std::move(path)) {}
     FileId Id() const override { return id_; }
 
     std::vector<Entry> Entries() override {
@@ -177,14 +178,18 @@ public:
                                                  static_cast<FILE_INFORMATION_CLASS>(FileRenameClass)) >= 0;
     }
 
+    // Opened again by its path for deletion, and deleted only if that is this same folder: the
+    // held handle has no right to delete, which a running program's current folder would refuse.
     bool RemoveIfEmpty() override {
+        handle_.reset();
+        const unique_file again = OpenWithoutFollowing(path_, DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+        const std::optional<BY_HANDLE_FILE_INFORMATION> information = again ? InformationOf(again.get()) : std::nullopt;
+        if (!information || !IsPlainFolder(*information) || IdOf(*information) != id_) return false;
         FILE_DISPOSITION_INFORMATION disposition{TRUE};
         IO_STATUS_BLOCK status{};
-        const bool marked = NativeCalls::Get().setInformation(handle_.get(), &status, &disposition,
-                                                              sizeof(disposition),
-                                                              static_cast<FILE_INFORMATION_CLASS>(FileDispositionClass)) >= 0;
-        handle_.reset();  // a folder marked for deletion goes when its last handle closes
-        return marked;
+        return NativeCalls::Get().setInformation(again.get(), &status, &disposition, sizeof(disposition),
+                                                 static_cast<FILE_INFORMATION_CLASS>(FileDispositionClass)) >= 0;
     }
 
 private:
@@ -224,6 +229,7 @@ private:
 
     unique_file handle_;
     FileId id_;
+    WideString path_;
     std::map<std::string, WideString> listedNames_;
 };
 
@@ -233,14 +239,13 @@ std::unique_ptr<HeldFolder> HoldFolderWithoutLinks(const std::string& ansiPath) 
     const WideString path = WideText(ansiPath, 0);
     if (!NativeCalls::Get().Complete() || !NoLinkAbove(path)) return nullptr;
     // Shared for reading and writing, not for deleting: no one renames or deletes it while held.
-    unique_file folder = OpenWithoutFollowing(path,
-                                              FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | DELETE | SYNCHRONIZE,
+    unique_file folder = OpenWithoutFollowing(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                                               FILE_SHARE_READ | FILE_SHARE_WRITE);
     if (!folder) return nullptr;
     const std::optional<BY_HANDLE_FILE_INFORMATION> information = InformationOf(folder.get());
     if (!information || !IsPlainFolder(*information) || !NoLinkAbove(path) || !HandleNamesPath(folder.get(), path))
         return nullptr;
-    return std::make_unique<Win32HeldFolder>(std::move(folder), IdOf(*information));
+    return std::make_unique<Win32HeldFolder>(std::move(folder), IdOf(*information), path);
 }
 
 std::optional<FileId> RunningProgramFileId() {
