@@ -62,6 +62,9 @@ def check_entry(driver, locale, target, carried_files, days):
     assert values is not None, "no uninstall entry in the 64-bit view"
     install_date = values.pop("InstallDate", None)
     assert install_date in {("REG_SZ", day) for day in days}
+    # The folder's identity (volume serial, file index) that the uninstaller checks the folder against.
+    folder_id = values.pop("InstallFolderId", None)
+    assert folder_id and folder_id[0] == "REG_SZ" and re.fullmatch(r"[0-9a-f]{8}-[0-9a-f]{16}", folder_id[1]), folder_id
     assert values == expected_entry(locale, target, carried_files)
 
 

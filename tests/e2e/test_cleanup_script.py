@@ -76,7 +76,7 @@ def test_script_folder_is_shut_to_all_but_administrators_and_system(shipping_bui
 
     def read_back():
         folder = script_path(wine_prefix)
-        check_script(wine_prefix, machine, DEFAULT_FOLDER, installation.files)
+        check_script(wine_prefix, installation.files["uninstall.exe"])
         seen["xattrs"] = os.listxattr(folder)
         seen["sddl"] = driver.security(wine_prefix.windows_path(folder))["sddl"]
 

@@ -11,7 +11,7 @@ from harness import IDNO, IDOK, IDYES, wait_until
 from product import DEFAULT_FOLDER, DISPLAY_NAME, UNINSTALL_KEY
 from setup_run import SetupRun
 from uninstall_run import (CONFIRMATION, DEFAULT_MAKER_KEY, FINAL_MESSAGE, MAKER_KEY, NOT_FOUND, RUN_KEY,
-                           SCRIPT_NAME, SYSTEM_TEMP, check_script, lay_out_installation, product_registry_items,
+                           SYSTEM_TEMP, check_script, lay_out_installation, product_registry_items,
                            relative, script_folders, script_path, wait_gone, within, write_file)
 
 @pytest.mark.parametrize("answer", ["no-button", "enter-key"])
@@ -51,10 +51,10 @@ def test_yes_removes_the_product_and_the_script_removes_its_folder(wine_prefix, 
     assert (final["caption"], final["text"]) == FINAL_MESSAGE[wine_locale]
     assert [b["id"] for b in final["buttons"]] == [IDOK]
 
-    # While the final message is open the folder is whole and the script waits in Temp.
-    for name, data in installation.files.items():
-        assert (host_folder / name).read_bytes() == data, name
-    check_script(wine_prefix, machine, DEFAULT_FOLDER, installation.files)
+    # While the final message is open the folder is gone already; only the uninstaller's own file
+    # waits for the script, in the script's folder.
+    assert not host_folder.exists()
+    check_script(wine_prefix, installation.files["uninstall.exe"])
     registry, files = before.changes()
     removed_now = set(registry.removed) | set(files.removed)
     product_files = ([relative(wine_prefix, p) for p in machine.shortcut_files()] +
@@ -62,7 +62,8 @@ def test_yes_removes_the_product_and_the_script_removes_its_folder(wine_prefix, 
     for item in product_registry_items() + product_files:
         assert item in removed_now, f"{item} is still there"
     assert all(within(entry, product_registry_items()) for entry in registry.removed), str(registry)
-    assert all(within(entry, product_files) for entry in files.removed), str(files)
+    assert all(within(entry, product_files + [relative(wine_prefix, DEFAULT_FOLDER)]) for entry in files.removed), \
+        str(files)
     assert not registry.added and not registry.changed, str(registry)
 
     driver.press(final, IDOK)
@@ -102,7 +103,7 @@ def test_subfolder_and_file_in_use_keep_the_folder(wine_prefix, driver, windows_
     confirmation = run.first_box()
     driver.press(confirmation, IDYES)
     final = run.next_box(confirmation)
-    check_script(wine_prefix, machine, DEFAULT_FOLDER, sorted(installation.files) + ["readonly.dat", "helper.exe"])
+    check_script(wine_prefix, installation.files["uninstall.exe"])
     driver.press(final, IDOK)
     assert run.exit_code() == 0
     wait_gone(script_path(wine_prefix, machine))
@@ -133,34 +134,12 @@ def test_folder_name_with_characters_the_command_interpreter_knows(wine_prefix, 
     assert confirmation["text"] == CONFIRMATION[wine_locale][1].format(folder=folder)
     driver.press(confirmation, IDYES)
     final = run.next_box(confirmation)
-    check_script(wine_prefix, machine, folder, list(installation.files) + [odd_file])
+    check_script(wine_prefix, installation.files["uninstall.exe"])
     driver.press(final, IDOK)
     assert run.exit_code() == 0
     wait_gone(wine_prefix.host_path(folder))
     wait_gone(script_path(wine_prefix, machine))
     assert decoy_folder.is_dir() and decoy_file.read_bytes() == b"decoy"
-
-
-@pytest.mark.wine_locale("ru")
-def test_cyrillic_folder_is_written_in_the_oem_code_page(wine_prefix, driver, windows_build, machine,
-                                                         start_uninstaller):
-    folder = "C:\\Программы\\Морвален Morvalen\\"
-    installation = lay_out_installation(wine_prefix, driver, windows_build, machine, folder)
-    write_file(wine_prefix, folder + "Данные.txt", b"data")
-    run = start_uninstaller(folder + "uninstall.exe")
-    confirmation = run.first_box()
-    assert confirmation["text"] == CONFIRMATION["ru"][1].format(folder=folder)
-    driver.press(confirmation, IDYES)
-    final = run.next_box(confirmation)
-    raw = (script_path(wine_prefix) / SCRIPT_NAME).read_bytes()
-    assert 'rd "C:\\Программы\\Морвален Morvalen"'.encode("cp866") in raw
-    assert "Данные".encode("cp1251") not in raw
-    check_script(wine_prefix, machine, folder, list(installation.files) + ["Данные.txt"])
-    driver.press(final, IDOK)
-    assert run.exit_code() == 0
-    wait_gone(wine_prefix.host_path(folder))
-    wait_gone(script_path(wine_prefix, machine))
-    assert wine_prefix.host_path("C:\\Программы").is_dir()
 
 
 @pytest.mark.parametrize("entry_folder", ["C:\\Data\\Precious\\", "C:\\Program Files\\Morvalen\\..\\..\\Data\\Precious\\"])
@@ -254,7 +233,7 @@ def test_installed_by_the_setup_then_uninstalled(wine_prefix, driver, windows_bu
     driver.press(confirmation, IDYES)
     final = run.next_box(confirmation)
     assert final["text"] == FINAL_MESSAGE[wine_locale][1]
-    assert sorted(p.name for p in wine_prefix.host_path(DEFAULT_FOLDER).iterdir()) == installed
+    assert "uninstall.exe" in installed and not wine_prefix.host_path(DEFAULT_FOLDER).exists()
     assert driver.reg_values("HKLM", UNINSTALL_KEY) is None
     assert not wine_prefix.host_path(menu).exists() and not desktop_link.exists()
     assert driver.reg_keys("HKCU", MAKER_KEY) == [] and driver.reg_keys("HKU", DEFAULT_MAKER_KEY) == []

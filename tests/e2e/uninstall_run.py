@@ -187,32 +187,31 @@ def script_path(prefix, machine=None):
     return folders[0] if folders else prefix.host_path(SYSTEM_TEMP) / "mv-none"
 
 
-def last_line(script_folder_name):
-    folder = "C:\\windows\\Temp\\" + script_folder_name  # as the uninstaller spells it
-    return (f'del "{folder}\\{SCRIPT_NAME}" & start "" /b {SYSTEM_FOLDER}\\cmd.exe /d /c '
-            f'"{PING} 127.0.0.1 -n 2 > nul & rd /s /q {folder}"')
+def last_line(script_folder):
+    """`script_folder`: the clean-up folder as the uninstaller spells it, without its backslash."""
+    return (f'del "{script_folder}\\{SCRIPT_NAME}" & start "" /b {SYSTEM_FOLDER}\\cmd.exe /d /c '
+            f'"{PING} 127.0.0.1 -n 2 > nul & rd /s /q {script_folder}"')
 
 
-def expected_script(folder, file_names, script_folder_name):
-    """The script's lines as text (read_script decodes them from the OEM code page)."""
-    return (["@echo off", DELAY_LINE] + [f'del "{folder + name}"'.replace("%", "%%") for name in file_names]
-            + [DELAY_LINE, f'rd "{folder[:-1]}"'.replace("%", "%%"), last_line(script_folder_name)])
+def expected_script(script_folder):
+    """The script's lines: it names nothing but its own folder and the system folder."""
+    return ["@echo off", DELAY_LINE, f'del "{script_folder}\\uninstall.exe"', DELAY_LINE, last_line(script_folder)]
 
 
-def read_script(prefix, machine):
-    """The script's lines, decoded from the OEM code page, and whether every line ends with CR LF."""
+def read_script(prefix):
+    """The script's lines (ASCII) and whether every line ends with CR LF."""
     data = (script_path(prefix) / SCRIPT_NAME).read_bytes()
-    return data.decode(OEM_CODE_PAGE[prefix.locale]).split("\r\n")[:-1], data.endswith(b"\r\n") and \
+    return data.decode("ascii").split("\r\n")[:-1], data.endswith(b"\r\n") and \
         data.count(b"\n") == data.count(b"\r\n")
 
 
-def check_script(prefix, machine, folder, file_names):
-    lines, crlf = read_script(prefix, machine)
+def check_script(prefix, uninstaller_bytes):
+    """While the final message is open: the script in its own folder in the system's Temp folder,
+    and beside it the uninstaller's own file, moved out of the installation folder."""
+    lines, crlf = read_script(prefix)
     assert crlf, "every line ends with CR LF"
-    expected = expected_script(folder, file_names, script_path(prefix).name)
-    # The del lines come in the file system's order.
-    assert lines[:2] == expected[:2] and lines[-3:] == expected[-3:]
-    assert sorted(lines[2:-3]) == sorted(expected[2:-3])
+    assert lines == expected_script("C:\\windows\\Temp\\" + script_path(prefix).name)
+    assert (script_path(prefix) / "uninstall.exe").read_bytes() == uninstaller_bytes
 
 
 def wait_gone(host_path, timeout=30.0):
