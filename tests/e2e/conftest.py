@@ -20,7 +20,7 @@ _prefix_numbers = itertools.count()
 
 
 def pytest_configure(config):
-    config.addinivalue_line("markers", "wine_locale(name): run the test's prefix in this locale (ru, en or mixed)")
+    config.addinivalue_line("markers", "wine_locale(name): run the test's prefix in this locale (ru, en, ja or mixed)")
     config.addinivalue_line("markers", "wine_arch(name): the test's prefix is a 64-bit (win64, the default) or a "
                                        "32-bit Windows (win32)")
     config.addinivalue_line("markers", "windows_version(name): the Windows version Wine reports (win7, win10, "

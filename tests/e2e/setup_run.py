@@ -111,8 +111,9 @@ class SetupRun:
             pass  # the three small files can be written before the window is seen
 
     # -- after the installation ------------------------------------------------------------
-    def wait_report(self, timeout_ms: int = 60000) -> dict:
-        box = self.driver.wait_message_box(title="Морвален", timeout_ms=timeout_ms)
+    def wait_report(self, timeout_ms: int = 60000, not_hwnd=None) -> dict:
+        """`not_hwnd`: another open box of the same caption (the uninstaller's final message) to pass over."""
+        box = self.driver.wait_message_box(title="Морвален", timeout_ms=timeout_ms, not_hwnd=not_hwnd)
         self.screenshot_of("5-report", box)
         return box
 
@@ -134,7 +135,7 @@ class SetupRun:
         self.close_report(self.wait_report())
         return proposed, self.wait_exit(30)
 
-    def install(self, folder: str = None, desktop: bool = True, run_after: bool = True) -> dict:
+    def install(self, folder: str = None, desktop: bool = True, run_after: bool = True, not_hwnd=None) -> dict:
         """The whole walk with these choices; returns the report box, still open."""
         self.start()
         self.answer_language_prompt()
@@ -142,7 +143,7 @@ class SetupRun:
         self.accept_licence()
         self.choose(folder, desktop, run_after)
         self.confirm()
-        return self.wait_report()
+        return self.wait_report(not_hwnd=not_hwnd)
 
 
 # ---- the wizard's pages, as the tests read and fill them

@@ -17,7 +17,6 @@ SYSTEM_TEMP = "C:\\windows\\temp\\"
 PING = SYSTEM_FOLDER + "\\ping.exe"
 DELAY_LINE = f"{PING} 127.0.0.1 -n 3 > nul || {PING} ::1 -n 3 > nul"
 NAMES = ("Morvalen", "Морвален")  # the English and the Russian display name
-OEM_CODE_PAGE = {"en": "cp437", "ru": "cp866"}
 
 # The registry areas the uninstaller may touch, and their neighbours.
 AREAS = (
@@ -104,7 +103,7 @@ def lay_out_installation(prefix, driver, build, machine, folder=DEFAULT_FOLDER, 
     for name, data in installation.files.items():
         (host_folder / name).write_bytes(data)
     entry = (entry_folder or folder) + "uninstall.exe"
-    driver.reg_write("HKLM", UNINSTALL_KEY, "DisplayName", DISPLAY_NAME[prefix.locale])
+    driver.reg_write("HKLM", UNINSTALL_KEY, "DisplayName", DISPLAY_NAME["ru" if prefix.lcid == 0x0419 else "en"])
     driver.reg_write("HKLM", UNINSTALL_KEY, "UninstallString", entry)
     driver.reg_write("HKLM", UNINSTALL_KEY, "NoModify", 1)
     driver.reg_write("HKLM", CURRENT_VERSION + "\\Uninstall\\Neighbour", "UninstallString", "C:\\Neighbour\\u.exe")

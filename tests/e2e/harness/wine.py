@@ -18,6 +18,8 @@ WINE64_LOADER = "/usr/lib/wine/wine64"
 LOCALES = {
     "ru": ("ru_RU.UTF-8", 0x0419, 1251),
     "en": ("en_US.UTF-8", 0x0409, 1252),
+    # A double-byte code page, where the second byte of a character may be "\\" or "|".
+    "ja": ("ja_JP.UTF-8", 0x0411, 932),
     # A Russian user on a system whose code page for non-Unicode programs is 1252: with LC_ALL
     # unset, LC_CTYPE gives the system's code pages and LC_MESSAGES the user locale.
     "mixed": ("en_US.UTF-8", 0x0419, 1252),
