@@ -67,6 +67,24 @@ TEST_F(UninstallProgramTest, RegistryFailureEndsTheProgramAfterTheNoAccessBox) {
     EXPECT_TRUE(fake.registry.KeyExists(RootKey::LocalMachine, Entry));
 }
 
+TEST_F(UninstallProgramTest, RedirectionTrustIsTurnedOnBeforeAnythingElseAndItsAbsenceChangesNothing) {
+    for (bool available : {true, false}) {
+        LayOutSystem();
+        LayOutInstallation();
+        fake.system.redirectionTrustAvailable = available;
+        fake.desktop.answers = {platform::IdNo};
+        fake.log.Clear();
+        EXPECT_EQ(RunProgram(0x0419), 0);
+        // The program's first call, right after the common initialisation, before the marker.
+        EXPECT_EQ(CallsStarting({"EnforceRedirectionTrust", "CreateFileMapping"}),
+                  (std::vector<std::string>{"EnforceRedirectionTrust()", "CreateFileMapping(morvalen_memfile,64)"}));
+        EXPECT_EQ(fake.desktop.boxes.size(), 1u);
+        CommonFinalization();
+        UninstallContext = UninstallContextBlock{};
+        fake.desktop.boxes.clear();
+    }
+}
+
 TEST_F(UninstallProgramTest, WholeRunWritesAndStartsTheScript) {
     LayOutSystem();
     LayOutInstallation();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "common/install_folder_identity.h"
+#include "platform/fake/command_interpreter_fake.h"
+
 #include "tests/unit/uninstall_fixture.h"
 #include "uninstaller/uninstall_confirmation.h"
 #include "uninstaller/uninstall_context.h"
@@ -416,6 +419,104 @@ TEST_F(UninstallRunTest, WhereNoCleanUpFolderCanBeMadeTheFinalMessageSaysTheFold
     EXPECT_EQ(fake.files.Subfolders(Folder).size(), 0u);
     EXPECT_TRUE(fake.files.FileExists(Folder + "uninstall.exe"));
     EXPECT_FALSE(fake.files.FileExists(Folder + "Morvalen.exe"));
+}
+
+// ---- the folder is the one the setup made, reached without a link
+
+struct UntrustedCase {
+    const char* name;
+    std::function<void(platform::fake::FakePlatform&)> arrange;  // after the context is built
+};
+
+class UninstallUntrustedFolderTest : public UninstallRunTest, public testing::WithParamInterface<UntrustedCase> {};
+
+TEST_P(UninstallUntrustedFolderTest, IsNotFoundAndNothingIsRemoved) {
+    LayOutSystem();
+    LayOutInstallation();
+    fake.registry.SetString(RootKey::LocalMachine, Entry, "InstallFolderId", InstallFolderIdText(fake.files.IdOf(Folder)));
+    StartUninstaller(0x0409);
+    ASSERT_TRUE(BuildUninstallContext());
+    GetParam().arrange(fake);
+    fake.desktop.answers = {IdYes};
+    EXPECT_FALSE(RunUninstall());
+    ASSERT_EQ(fake.desktop.boxes.size(), 1u);
+    EXPECT_EQ(fake.desktop.boxes[0].text, "Can't find " + Folder + " folder\nof the Morvalen program.");
+    ExpectNothingRemoved();
+    EXPECT_TRUE(CallsStarting({"HeldDeleteFile", "HeldMoveFile", "HeldRemoveIfEmpty", "DeleteFile", "WriteNewFile",
+                               "CreateSecuredDirectory", "StartProcess"})
+                    .empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UninstallUntrustedFolderTest,
+    testing::Values(
+        UntrustedCase{"LinkInPlaceOfTheFolder", [](auto& f) { f.files.AddLink("C:\\Program Files\\Morvalen"); }},
+        UntrustedCase{"LinkAsAParentFolder", [](auto& f) { f.files.AddLink("C:\\Program Files"); }},
+        UntrustedCase{"AnotherFolderInItsPlace",
+                      [](auto& f) {
+                          f.files.RemoveTree("C:\\Program Files\\Morvalen");
+                          f.files.AddFile("C:\\Program Files\\Morvalen\\ledger.xls", "someone's");
+                      }},
+        UntrustedCase{"RecordedIdentityOfAnotherForm",
+                      [](auto&) { UninstallContext.InstallFolderId = platform::FileId{0x63, 0xFFFF}; }}),
+    [](const testing::TestParamInfo<UntrustedCase>& info) { return info.param.name; });
+
+TEST_F(UninstallRunTest, RecordedIdentityOfTheSameFolderIsRemoved) {
+    LayOutSystem();
+    LayOutInstallation();
+    fake.registry.SetString(RootKey::LocalMachine, Entry, "InstallFolderId", InstallFolderIdText(fake.files.IdOf(Folder)));
+    StartUninstaller(0x0409);
+    ASSERT_TRUE(BuildUninstallContext());
+    EXPECT_EQ(UninstallContext.InstallFolderId, fake.files.IdOf(Folder));
+    fake.desktop.answers = {IdYes};
+    EXPECT_TRUE(RunUninstall());
+    EXPECT_FALSE(fake.files.DirectoryExists(Folder));
+}
+
+TEST_F(UninstallRunTest, WhatASetupWritesWhileTheFinalMessageIsOpenStays) {
+    StartOnInstalledMachine(0x0419);
+    fake.desktop.answers = {IdYes};
+    platform::fake::FakeCommandInterpreter interpreter(fake.files, fake.system, oemText);
+    fake.system.onStart = [&](const std::string&, const std::string&, const std::string& directory) {
+        interpreter.RunScript(ScriptFolder + "q's_unin.cmd", directory);
+    };
+    fake.desktop.onBox = [&](const platform::fake::FakeDesktop::Box& box) {
+        if (box.flags != 0x42040) return;
+        for (const std::string& name : InstalledFiles) fake.files.AddFile(Folder + name, "the new " + name);
+    };
+    EXPECT_TRUE(RunUninstall());
+    EXPECT_TRUE(interpreter.failures.empty());
+    for (const std::string& name : InstalledFiles) EXPECT_EQ(*fake.files.FileContent(Folder + name), "the new " + name);
+    EXPECT_TRUE(ScriptFolders().empty());
+}
+
+TEST_F(UninstallRunTest, SubfolderReadOnlyAndHeldFilesStayAndSoDoesTheFolder) {
+    StartOnInstalledMachine(0x0409);
+    fake.files.AddFile(Folder + "Data\\notes.txt", "the user's notes");
+    fake.files.AddFile(Folder + "readonly.dat", "r", 0x21);
+    fake.files.AddFile(Folder + "hidden.dat", "h", 0x22);
+    fake.files.AddFile(Folder + "helper.exe", "MZ");
+    fake.files.unwritablePaths.insert(Folder + "helper.exe");
+    fake.desktop.answers = {IdYes};
+    EXPECT_TRUE(RunUninstall());
+    for (const char* kept : {"Data\\notes.txt", "readonly.dat", "helper.exe"})
+        EXPECT_TRUE(fake.files.FileExists(Folder + kept)) << kept;
+    for (const char* gone : {"Morvalen.exe", "riched32.dll", "uninstall.exe", "hidden.dat"})
+        EXPECT_FALSE(fake.files.FileExists(Folder + gone)) << gone;
+    EXPECT_TRUE(fake.files.FileExists(ScriptFolder + "uninstall.exe"));
+    EXPECT_EQ(fake.desktop.boxes.back().text, EnglishFinal);
+}
+
+TEST_F(UninstallRunTest, UninstallerStartedFromElsewhereDeletesTheFolderWithoutAScript) {
+    StartOnInstalledMachine(0x0409);
+    fake.files.AddFile("C:\\Downloads\\uninstall.exe", "MZ");
+    fake.files.runningProgram = "C:\\Downloads\\uninstall.exe";
+    fake.desktop.answers = {IdYes};
+    EXPECT_TRUE(RunUninstall());
+    EXPECT_FALSE(fake.files.DirectoryExists(Folder));
+    EXPECT_TRUE(ScriptFolders().empty());
+    EXPECT_TRUE(fake.log.Starting("StartProcess").empty());
+    EXPECT_TRUE(fake.files.FileExists("C:\\Downloads\\uninstall.exe"));
 }
 
 }  // namespace
