@@ -486,7 +486,10 @@ TEST_F(UninstallRunTest, WhatASetupWritesWhileTheFinalMessageIsOpenStays) {
     };
     EXPECT_TRUE(RunUninstall());
     EXPECT_TRUE(interpreter.failures.empty());
-    for (const std::string& name : InstalledFiles) EXPECT_EQ(*fake.files.FileContent(Folder + name), "the new " + name);
+    for (const std::string& name : InstalledFiles) {
+        const std::string* content = fake.files.FileContent(Folder + name);
+        EXPECT_EQ(content ? *content : "(deleted)", "the new " + name);
+    }
     EXPECT_TRUE(ScriptFolders().empty());
 }
 
