@@ -43,11 +43,17 @@ def refresh_clone() -> Path:
     subprocess.run(["git", "-C", str(CLONE), "reset", "-q", "--soft", "FETCH_HEAD"], check=True)
     listed = ["git", "-C", str(REPO_ROOT), "ls-files", "-z", "--cached", "--others", "--exclude-standard"]
     tracked = subprocess.run(listed, capture_output=True, check=True).stdout.decode().split("\0")
-    for name in filter(None, tracked):
+    names = [name for name in tracked if name and (REPO_ROOT / name).is_file()]
+    for name in names:
         source, target = REPO_ROOT / name, CLONE / name
-        if source.is_file() and (not target.is_file() or target.read_bytes() != source.read_bytes()):
+        if not target.is_file() or target.read_bytes() != source.read_bytes():
             target.parent.mkdir(parents=True, exist_ok=True)
             shutil.copy(source, target)
+    # Files the checkout no longer has go too: the build finds sources by globbing.
+    copied = CLONE / ".git" / "release-test-files"
+    for name in set(copied.read_text().splitlines() if copied.exists() else ()) - set(names):
+        (CLONE / name).unlink(missing_ok=True)
+    copied.write_text("\n".join(names))
     return CLONE
 
 
