@@ -71,6 +71,7 @@ bool RunInstallation() {
     ProgressShownDuringRun shown;
     SetProgressPosition(0);
     SetProgressMax(entries);
+    RemoveLeftPartialFiles(CommonSettings.TargetFolder);
     bool allInstalled = true;
     for (std::int32_t k = 1; k <= entries; ++k) {
         const ListEntry entry = FrontEntry(InstallFileList);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "common/fresh_name.h"
 #include "common/messages.h"
 #include "install/installed_files.h"
 #include "platform/files.h"
@@ -10,6 +11,8 @@
 #include "platform/service.h"
 
 namespace {
+
+std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of("\\/") + 1); }
 
 bool WriteResourceImage(const std::string& name, const std::string& type, const std::string& target) {
     const std::unique_ptr<platform::ResourceImage> image = platform::Use<platform::Resources>().Load(name, type);
@@ -20,19 +23,36 @@ bool WriteResourceImage(const std::string& name, const std::string& type, const 
     const std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
     if (!buffer) return false;
     platform::FileSystem& files = platform::Use<platform::FileSystem>();
-    const std::string partial = PartialFilePath(target);
-    if (files.FileExists(partial)) files.DeleteFile(partial);
     // The target is touched only by the one step that puts the whole new file in its place.
-    if (files.CopyToNewFile(partial, image->Bytes(), buffer.get(), size) && files.MoveReplacing(partial, target))
-        return true;
-    files.DeleteFile(partial);
+    std::string partial;
+    const bool written = MakeUnderFreshName(FolderOf(target), PartialFilePrefix, PartialFileSuffix,
+                                            PartialFileRandomBytes, [&](const std::string& path) {
+                                                partial = path;
+                                                return files.CopyToNewFile(path, image->Bytes(), buffer.get(), size);
+                                            }).has_value();
+    if (written && files.MoveReplacing(partial, target)) return true;
+    if (!partial.empty()) files.DeleteFile(partial);
     return false;
 }
 
 }  // namespace
 
-std::string PartialFilePath(const std::string& target) {
-    return target.substr(0, target.find_last_of("\\/") + 1) + PartialFileName;
+void RemoveLeftPartialFiles(const std::string& folder) {
+    platform::FileSystem& files = platform::Use<platform::FileSystem>();
+    const std::uint32_t every = platform::FileAttributeHidden | platform::FileAttributeSystem |
+                                platform::FileAttributeDirectory;
+    for (const platform::FoundFile& found : files.FindFiles(folder + PartialFilePrefix + "*" + PartialFileSuffix, every)) {
+        // A link is left as it is: deleting one may reach what it names.
+        if (!IsPartialFileName(found.name) || (found.attributes & platform::FileAttributeReparsePoint)) continue;
+        const std::string path = folder + found.name;
+        if (found.IsDirectory()) {
+            files.RemoveDirectory(path);  // only an empty one goes
+            continue;
+        }
+        if (found.attributes & platform::FileAttributeReadOnly)
+            files.SetFileAttributes(path, found.attributes & ~platform::FileAttributeReadOnly);
+        files.DeleteFile(path);
+    }
 }
 
 bool InstallResourceFile(const std::string& name, const std::string& type, const std::string& target) {

@@ -16,6 +16,7 @@ constexpr std::uint32_t FileAttributeSystem = 0x04;
 constexpr std::uint32_t FileAttributeDirectory = 0x10;
 constexpr std::uint32_t FileAttributeArchive = 0x20;
 constexpr std::uint32_t FileAttributeNormal = 0x80;
+constexpr std::uint32_t FileAttributeReparsePoint = 0x400;
 
 // The attributes to create a file with that replaces one with `existing` attributes (none when
 // there is no such file). Windows refuses to replace a hidden or system file by a plain one, but
@@ -79,6 +80,7 @@ public:
     bool ForceDirectories(const std::string& path);
     virtual bool DeleteFile(const Text& path) = 0;
     virtual bool RemoveDirectory(const std::string& path) = 0;  // an empty folder
+    virtual bool SetFileAttributes(const std::string& path, std::uint32_t attributes) = 0;
     // Makes one folder that has this security descriptor (SDDL text) from the moment it exists;
     // false when anything, a link included, is already at the path or the folder cannot be made.
     virtual bool CreateSecuredDirectory(const std::string& path, const std::string& securityDescriptor) = 0;

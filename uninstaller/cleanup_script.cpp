@@ -1,5 +1,6 @@
 #include "uninstaller/cleanup_script.h"
 
+#include "common/fresh_name.h"
 #include "common/path_helpers.h"
 #include "platform/files.h"
 #include "platform/service.h"
@@ -12,9 +13,6 @@ const char* const WaitingUninstallerName = "uninstall.exe";
 
 namespace {
 
-// Fresh names tried before giving up: another folder can hold a name only by chance.
-constexpr int FolderNameAttempts = 8;
-
 // A folder that can stand unquoted in a command line, inside or outside quotes alike, and that
 // the command interpreter reads alike in every code page.
 bool IsPlainFolder(const std::string& folder) {
@@ -26,28 +24,13 @@ bool IsPlainFolder(const std::string& folder) {
     return true;
 }
 
-std::string HexText(const unsigned char* bytes, std::size_t size) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (std::size_t i = 0; i < size; ++i) {
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 0x0F];
-    }
-    return text;
-}
-
 // A folder made for this run in `parent`, under a name nobody can foresee, that only
 // Administrators and SYSTEM may change; never one that existed before.
 std::optional<std::string> MakeCleanupFolder(const std::string& parent) {
-    platform::System& system = platform::Use<platform::System>();
-    for (int attempt = 0; attempt < FolderNameAttempts; ++attempt) {
-        unsigned char random[8];
-        if (!system.RandomBytes(random, sizeof random)) return std::nullopt;
-        const std::string folder = parent + "mv-" + HexText(random, sizeof random);
-        if (platform::Use<platform::FileSystem>().CreateSecuredDirectory(folder, CleanupFolderSecurity))
-            return folder + "\\";
-    }
-    return std::nullopt;
+    const std::optional<std::string> folder = MakeUnderFreshName(parent, "mv-", "", 8, [](const std::string& path) {
+        return platform::Use<platform::FileSystem>().CreateSecuredDirectory(path, CleanupFolderSecurity);
+    });
+    return folder ? std::optional<std::string>(*folder + "\\") : std::nullopt;
 }
 
 }  // namespace

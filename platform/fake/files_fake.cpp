@@ -67,6 +67,14 @@ bool FakeFileSystem::RemoveDirectory(const std::string& path) {
     return true;
 }
 
+bool FakeFileSystem::SetFileAttributes(const std::string& path, std::uint32_t attributes) {
+    log_.Add("SetFileAttributes(" + path + "," + Hex(attributes) + ")");
+    const auto file = files_.find(Normal(path));
+    if (file == files_.end()) return false;
+    file->second.attributes = attributes;
+    return true;
+}
+
 bool FakeFileSystem::CreateSecuredDirectory(const std::string& path, const std::string& securityDescriptor) {
     log_.Add("CreateSecuredDirectory(" + path + "," + securityDescriptor + ")");
     const std::string normal = Normal(path);

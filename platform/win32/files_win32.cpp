@@ -36,6 +36,10 @@ bool Win32FileSystem::DeleteFile(const Text& path) { return ::DeleteFileW(WideTe
 
 bool Win32FileSystem::RemoveDirectory(const std::string& path) { return ::RemoveDirectoryA(path.c_str()) != FALSE; }
 
+bool Win32FileSystem::SetFileAttributes(const std::string& path, std::uint32_t attributes) {
+    return ::SetFileAttributesA(path.c_str(), attributes) != FALSE;
+}
+
 namespace {
 struct LocalMemoryTraits {
     using Handle = PSECURITY_DESCRIPTOR;

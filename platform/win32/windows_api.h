@@ -9,6 +9,7 @@
 #undef RemoveDirectory
 #undef SetEnvironmentVariable
 #undef SetCurrentDirectory
+#undef SetFileAttributes
 #undef GetEnvironmentVariable
 #undef CreateFileMapping
 #undef GetVersionEx

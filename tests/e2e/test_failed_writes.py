@@ -14,7 +14,7 @@ from product import DEFAULT_FOLDER, UNINSTALL_KEY
 from setup_run import NEXT, SetupRun
 
 
-PARTIAL = "~mvpart.tmp"
+PARTIAL_PATTERN = "~mv[0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f].tmp"  # a fresh name for each file
 DRIVE_FOLDER = "D:\\Morvalen"
 MENU = MENU_ROOT + "Морвален\\"
 DESKTOP_LINK = "C:\\users\\Public\\Desktop\\Морвален.lnk"
@@ -176,12 +176,13 @@ def test_setup_ended_while_writing_a_large_image_keeps_the_earlier_program(drive
     first.close_report(first.install(desktop=True, run_after=False))
     assert first.wait_exit(30) == 0
     folder = wine_prefix.host_path(DEFAULT_FOLDER)
-    program, partial = folder / "Morvalen.exe", folder / PARTIAL
+    program = folder / "Morvalen.exe"
     assert program.read_bytes() == carried_files["Morvalen.exe"]
 
     large = SetupRun(wine_prefix, driver, build)
     start_through_the_wizard(large)
-    wait_until(partial.exists, timeout=60, interval=0.002, what="the new program being written")
+    [partial] = wait_until(lambda: list(folder.glob(PARTIAL_PATTERN)), timeout=60, interval=0.002,
+                           what="the new program being written")
     large.process.kill()
     assert 0 <= partial.stat().st_size < image.stat().st_size  # ended while it wrote
     assert program.read_bytes() == carried_files["Morvalen.exe"]

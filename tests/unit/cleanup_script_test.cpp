@@ -58,7 +58,9 @@ TEST_F(CleanupScriptTest, NameInUseIsNeverReusedButANewOneTried) {
     EXPECT_EQ(*fake.files.FileContent(Temp + "mv-0001020304050607\\q's_unin.cmd"), "planted");
     EXPECT_EQ(*fake.files.FileContent(Temp + "mv-08090a0b0c0d0e0f"), "planted");
     EXPECT_EQ(fake.files.Security(Temp + "mv-1011121314151617"), "");
-    EXPECT_EQ(fake.log.Starting("CreateSecuredDirectory").size(), 4u);
+    // A name in use is not even tried.
+    EXPECT_EQ(fake.log.Starting("CreateSecuredDirectory").size(), 1u);
+    EXPECT_EQ(fake.log.Starting("RandomBytes").size(), 4u);
     EXPECT_TRUE(fake.log.Starting("WriteFile").empty());
 }
 

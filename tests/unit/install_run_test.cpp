@@ -51,11 +51,12 @@ protected:
 };
 
 std::vector<std::string> FileSteps(const std::string& file, const std::string& name, const std::string& type,
-                                   const std::string& upper, std::size_t size, int k) {
+                                   const std::string& upper, std::size_t size, int k, const std::string& part) {
     return {"SetWindowTextW(0x502," + Folder + file + ")",
             "FindResourceA(" + name + "," + type + ")",
-            "WriteNewFile(" + Folder + "~mvpart.tmp," + std::to_string(size) + ")",
-            "MoveReplacing(" + Folder + "~mvpart.tmp," + Folder + file + ")",
+            "RandomBytes(3)",
+            "WriteNewFile(" + Folder + part + "," + std::to_string(size) + ")",
+            "MoveReplacing(" + Folder + part + "," + Folder + file + ")",
             "FreeResource(" + upper + ")",
             "SendMessageA(0x503,PBM_SETPOS," + std::to_string(k) + ",0)",
             "Sleep(128)"};
@@ -79,10 +80,12 @@ TEST_P(InstallRunSequenceTest, WritesTheThreeFilesUnderTheProgressWindow) {
         "SendMessageA(0x503,PBM_SETPOS,0,0)",
         "SendMessageA(0x503,PBM_SETRANGE32,0,3)",
         "SendMessageA(0x503,PBM_GETRANGE,0,0)",
+        "FindFiles(" + Folder + "~mv*.tmp,0x16)",
     };
-    for (const auto& steps : {FileSteps("Morvalen.exe", "Morvalen", "exe", "MORVALEN,EXE", 16, 1),
-                              FileSteps("uninstall.exe", "uninstall", "exe", "UNINSTALL,EXE", 14, 2),
-                              FileSteps("riched32.dll", "riched32", "dll", "RICHED32,DLL", 14, 3)})
+    // Each file under a part name of its own, drawn from the fake's random bytes.
+    for (const auto& steps : {FileSteps("Morvalen.exe", "Morvalen", "exe", "MORVALEN,EXE", 16, 1, "~mv000102.tmp"),
+                              FileSteps("uninstall.exe", "uninstall", "exe", "UNINSTALL,EXE", 14, 2, "~mv030405.tmp"),
+                              FileSteps("riched32.dll", "riched32", "dll", "RICHED32,DLL", 14, 3, "~mv060708.tmp")})
         expected.insert(expected.end(), steps.begin(), steps.end());
     expected.push_back("SetWindowPos(0x501,HWND_TOPMOST,756,502,408,76,0x80)");
     EXPECT_EQ(fake.log.Calls(), expected);

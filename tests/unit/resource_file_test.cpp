@@ -9,7 +9,9 @@ namespace {
 
 const std::string UninstallerBytes("MZ\x90\0\x03\0uninstaller\0\xFF", 17);
 const std::string Target = "C:\\Program Files\\Morvalen\\uninstall.exe";
-const std::string Partial = "C:\\Program Files\\Morvalen\\~mvpart.tmp";
+const std::string Folder = "C:\\Program Files\\Morvalen\\";
+// The part file's name from the fake random source's first three bytes.
+const std::string Partial = Folder + "~mv000102.tmp";
 
 class ResourceFileTest : public PlatformTest {
 protected:
@@ -33,7 +35,7 @@ TEST_F(ResourceFileTest, NewTargetIsWrittenBesideItThenMovedInPlaceAndTheResourc
     EXPECT_EQ(Written(), UninstallerBytes);
     EXPECT_FALSE(fake.files.FileExists(Partial));
     EXPECT_TRUE(fake.desktop.boxes.empty());
-    EXPECT_EQ(fake.log.Calls(), (std::vector<std::string>{"FindResourceA(uninstall,exe)",
+    EXPECT_EQ(fake.log.Calls(), (std::vector<std::string>{"FindResourceA(uninstall,exe)", "RandomBytes(3)",
                                                            "WriteNewFile(" + Partial + ",17)",
                                                            "MoveReplacing(" + Partial + "," + Target + ")",
                                                            "FreeResource(UNINSTALL,EXE)"}));
@@ -49,17 +51,61 @@ TEST_F(ResourceFileTest, ExistingTargetIsReplacedWhateverItsSize) {
     EXPECT_TRUE(fake.desktop.boxes.empty());
 }
 
-TEST_F(ResourceFileTest, FileLeftByARunEndedWhileWritingIsRemovedFirst) {
+// Planted or left behind, nothing under the part file's name is written through, opened or
+// followed: the file is written under a name nothing has, and no box is shown.
+TEST_F(ResourceFileTest, PartNamesInUseAreSkippedWhateverHoldsThem) {
     fake.files.AddFile(Target, "old uninstaller");
-    fake.files.AddFile(Partial, "half of a new uninst");
+    fake.files.AddDirectory(Folder + "~mvpart.tmp");
+    fake.files.AddFile(Folder + "~mvpart.tmp\\inside", "kept");
+    fake.files.AddDirectory(Partial);                              // the first name drawn
+    fake.files.AddFile(Folder + "~mv030405.tmp", "planted", 0x21);  // the second, read-only
+    fake.files.AddFile(Folder + "~mv060708.tmp", "a link", 0x420);  // the third, a link
     EXPECT_TRUE(InstallResourceFile("uninstall", "exe", Target));
     EXPECT_EQ(Written(), UninstallerBytes);
-    EXPECT_FALSE(fake.files.FileExists(Partial));
-    EXPECT_EQ(fake.log.Calls(), (std::vector<std::string>{"FindResourceA(uninstall,exe)",
-                                                           "DeleteFile(" + Partial + ")",
-                                                           "WriteNewFile(" + Partial + ",17)",
-                                                           "MoveReplacing(" + Partial + "," + Target + ")",
-                                                           "FreeResource(UNINSTALL,EXE)"}));
+    EXPECT_TRUE(fake.desktop.boxes.empty());
+    EXPECT_EQ(*fake.files.FileContent(Folder + "~mvpart.tmp\\inside"), "kept");
+    EXPECT_EQ(*fake.files.FileContent(Folder + "~mv030405.tmp"), "planted");
+    EXPECT_EQ(*fake.files.FileContent(Folder + "~mv060708.tmp"), "a link");
+    EXPECT_TRUE(fake.files.DirectoryExists(Partial));
+    EXPECT_EQ(fake.log.Starting("WriteNewFile"), (std::vector<std::string>{"WriteNewFile(" + Folder + "~mv090a0b.tmp,17)"}));
+    EXPECT_FALSE(fake.files.FileExists(Folder + "~mv090a0b.tmp"));
+}
+
+TEST_F(ResourceFileTest, EveryNameDrawnTakenOrNoRandomSourceFailsWithOneBox) {
+    for (const bool randomFails : {false, true}) {
+        fake.desktop.boxes.clear();
+        fake.system.randomFails = randomFails;
+        fake.system.randomBytes = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        fake.files.AddDirectory(Folder + "~mv000000.tmp");
+        EXPECT_FALSE(InstallResourceFile("uninstall", "exe", Target));
+        EXPECT_EQ(fake.desktop.boxes.size(), 1u);
+        EXPECT_TRUE(fake.log.Starting("WriteNewFile").empty());
+    }
+}
+
+// What a setup ended while writing left, this version's or an earlier one's, goes before the
+// first file is written; a link and a folder with something in it stay.
+TEST_F(ResourceFileTest, LeftPartFilesAreRemovedButNoLinkAndNoFullFolder) {
+    fake.files.AddFile(Folder + "~mvpart.tmp", "half of an old uninst", 0x21);
+    fake.files.AddFile(Folder + "~mv0a1b2c.tmp", "half of a new uninst");
+    fake.files.AddDirectory(Folder + "~mvabcdef.tmp");
+    fake.files.AddFile(Folder + "~mv123456.tmp\\inside", "kept");
+    fake.files.AddFile(Folder + "~mvfedcba.tmp", "a link", 0x420);
+    fake.files.AddFile(Folder + "~mvnotes.tmp", "the user's");
+    fake.files.AddFile(Folder + "~mv0A1B2C.tmp.bak", "the user's");
+    fake.log.Clear();
+    RemoveLeftPartialFiles(Folder);
+    EXPECT_FALSE(fake.files.FileExists(Folder + "~mvpart.tmp"));
+    EXPECT_FALSE(fake.files.FileExists(Folder + "~mv0a1b2c.tmp"));
+    EXPECT_FALSE(fake.files.DirectoryExists(Folder + "~mvabcdef.tmp"));
+    EXPECT_TRUE(fake.files.FileExists(Folder + "~mv123456.tmp\\inside"));
+    EXPECT_TRUE(fake.files.FileExists(Folder + "~mvfedcba.tmp"));
+    EXPECT_TRUE(fake.files.FileExists(Folder + "~mvnotes.tmp"));
+    EXPECT_TRUE(fake.files.FileExists(Folder + "~mv0A1B2C.tmp.bak"));
+    EXPECT_EQ(fake.log.Starting("FindFiles"), (std::vector<std::string>{"FindFiles(" + Folder + "~mv*.tmp,0x16)"}));
+    EXPECT_EQ(fake.log.Starting("SetFileAttributes"), (std::vector<std::string>{"SetFileAttributes(" + Folder + "~mvpart.tmp,0x20)"}));
+    EXPECT_TRUE(fake.log.Starting("DeleteFile(" + Folder + "~mvfedcba").empty());
+    EXPECT_EQ(fake.log.Starting("RemoveDirectory(" + Folder + "~mv123456").size(), 1u);
 }
 
 TEST_F(ResourceFileTest, LookupPassesNameAndTypeAsWrittenAndFindsThemInAnyCase) {
@@ -110,13 +156,12 @@ void ReadOnlyHiddenTarget(platform::fake::FakePlatform& f) { f.files.AddFile(Tar
 void TargetInUse(platform::fake::FakePlatform& f) { f.files.unwritablePaths.insert(Target); }
 void FolderMissing(platform::fake::FakePlatform& f) { f.files.RemoveTree("C:\\Program Files\\Morvalen"); }
 void DiskFull(platform::fake::FakePlatform& f) { f.files.freeSpace = 5; }
-void PartialNameTaken(platform::fake::FakePlatform& f) { f.files.AddDirectory(Partial); }
 void NothingElse(platform::fake::FakePlatform&) {}
 
-const std::vector<std::string> MoveRefused{"WriteNewFile(" + Partial + ",17)",
+const std::vector<std::string> MoveRefused{"RandomBytes(3)", "WriteNewFile(" + Partial + ",17)",
                                            "MoveReplacing(" + Partial + "," + Target + ")",
                                            "DeleteFile(" + Partial + ")"};
-const std::vector<std::string> WriteFailed{"WriteNewFile(" + Partial + ",17)", "DeleteFile(" + Partial + ")"};
+const std::vector<std::string> WriteFailed{"RandomBytes(3)", "WriteNewFile(" + Partial + ",17)", "DeleteFile(" + Partial + ")"};
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, ResourceFileFailureTest,
@@ -126,7 +171,6 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ReadOnlyHidden", 0x0409, ReadOnlyHiddenTarget, "uninstall", "Can't install file ", MoveRefused},
         FailureCase{"InUse", 0x0409, TargetInUse, "uninstall", "Can't install file ", MoveRefused},
         FailureCase{"DiskFull", 0x0419, DiskFull, "uninstall", "Не удается установить файл ", WriteFailed},
-        FailureCase{"PartialNameTaken", 0x0409, PartialNameTaken, "uninstall", "Can't install file ", WriteFailed},
         FailureCase{"FolderMissing", 0x0419, FolderMissing, "uninstall", "Не удается установить файл ", WriteFailed},
         FailureCase{"NoSuchResource", 0x0409, NothingElse, "uninstaller", "Can't install file ", {}}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });

@@ -1,0 +1,14 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+// Makes something new in `folder` under a name nobody can foresee: `prefix`, the hex digits of
+// `randomBytes` random bytes, `suffix`. A name that anything already has (a file, a folder, a link) is never tried; another is
+// drawn instead, a few times at most. `make` must itself refuse a name that has been taken since,
+// never opening or following what holds it. The path made; none when the random source fails,
+// every name drawn was taken, or `make` failed.
+std::optional<std::string> MakeUnderFreshName(const std::string& folder, const std::string& prefix,
+                                              const std::string& suffix, std::size_t randomBytes,
+                                              const std::function<bool(const std::string& path)>& make);
