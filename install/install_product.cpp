@@ -6,8 +6,10 @@
 #include "common/install_folder_identity.h"
 #include "common/messages.h"
 #include "common/path_helpers.h"
+#include "common/path_links.h"
 #include "common/registry_key_scope.h"
 #include "install/folder_size.h"
+#include "install/install_folder.h"
 #include "install/installation_run.h"
 #include "install/installed_files.h"
 #include "install/remove_folder.h"
@@ -68,7 +70,7 @@ void RemoveOldMenuFolders() {
 void CreateFolders() {
     platform::FileSystem& files = platform::Use<platform::FileSystem>();
     if (IsAbsolutePath(CommonSettings.MenuFolder)) files.CreateDirectory(CommonSettings.MenuFolder);
-    files.CreateDirectory(CommonSettings.TargetFolder);
+    files.CreateSecuredDirectory(CommonSettings.TargetFolder, InstallFolderSecurity);
 }
 
 // The folder as it is now, for the uninstaller to know it again; a folder that cannot be held
@@ -112,6 +114,11 @@ void WriteWebSiteShortcut() {
 
 // Steps after the rights check; a registry failure escapes as an exception.
 bool RegisterAndInstall(bool desktopShortcut) {
+    // Looked at again: the settings page looked minutes ago, and a folder above may be the user's.
+    if (PathPassesThroughLink(CommonSettings.TargetFolder)) {
+        ShowFolderThroughLinkWarning();
+        return false;
+    }
     platform::Registry& registry = *CommonSettings.SetupRegistry;
     RegistryKeyScope scope(registry);
     // The entry's key stays open through the folders, the files and the shortcuts: "EstimatedSize"

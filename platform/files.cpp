@@ -28,7 +28,7 @@ bool FileSystem::CopyToNewFile(const std::string& path, const void* source, char
     return WriteNewFile(path, buffer, size);
 }
 
-bool FileSystem::ForceDirectories(const std::string& path) {
+bool FileSystem::ForceDirectories(const std::string& path, const std::string& securityDescriptor) {
     const std::string folder = WithoutTrailingSeparators(path);
     if (folder.empty()) return false;
     if (DirectoryExists(folder)) return true;
@@ -36,10 +36,12 @@ bool FileSystem::ForceDirectories(const std::string& path) {
     if (parentEnd != std::string::npos) {
         const std::string parent = folder.substr(0, parentEnd);
         // A drive root ("C:") is not made: it exists or the path cannot be created.
-        if (!IsDriveRoot(parent) && !parent.empty() && !ForceDirectories(parent)) return false;
+        if (!IsDriveRoot(parent) && !parent.empty() && !ForceDirectories(parent, securityDescriptor)) return false;
     }
     // Made meanwhile by someone else is as good as made.
-    return CreateDirectory(folder) || DirectoryExists(folder);
+    const bool made = securityDescriptor.empty() ? CreateDirectory(folder)
+                                                 : CreateSecuredDirectory(folder, securityDescriptor);
+    return made || DirectoryExists(folder);
 }
 
 }  // namespace platform

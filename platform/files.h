@@ -28,6 +28,14 @@ std::uint32_t AttributesForReplacing(std::optional<std::uint32_t> existing);
 // class library's search does.
 bool SearchCounts(std::uint32_t found, std::uint32_t asked);
 
+// What stands at a path itself, a link not followed.
+enum class PathEntry {
+    None,        // nothing
+    Plain,       // a file or folder that is no link
+    Link,        // a reparse point: a symbolic link, a junction, a mount point
+    Unreadable,  // something that could not be opened to tell
+};
+
 struct FoundFile {
     std::string name;
     std::uint32_t attributes = 0;
@@ -76,14 +84,21 @@ public:
     virtual bool DirectoryExists(const Text& path) = 0;
     virtual bool FileExists(const Text& path) = 0;
     virtual bool CreateDirectory(const Text& path) = 0;    // one level
-    // The folder with all its missing parents, made level by level with CreateDirectory.
-    bool ForceDirectories(const std::string& path);
+    // The folder with all its missing parents, made level by level with CreateDirectory, or with
+    // CreateSecuredDirectory when a security descriptor is given.
+    bool ForceDirectories(const std::string& path, const std::string& securityDescriptor = "");
     virtual bool DeleteFile(const Text& path) = 0;
     virtual bool RemoveDirectory(const std::string& path) = 0;  // an empty folder
     virtual bool SetFileAttributes(const std::string& path, std::uint32_t attributes) = 0;
     // Makes one folder that has this security descriptor (SDDL text) from the moment it exists;
     // false when anything, a link included, is already at the path or the folder cannot be made.
     virtual bool CreateSecuredDirectory(const std::string& path, const std::string& securityDescriptor) = 0;
+    // Gives the existing folder at `path` (never what a link there names) this security
+    // descriptor's owner and protected access list; what it holds keeps its own. False when
+    // nothing or a link is there, or the rights cannot be set.
+    virtual bool SecureDirectory(const std::string& path, const std::string& securityDescriptor) = 0;
+    // What is at `path`: opened without following a link, its attributes read from the handle.
+    virtual PathEntry Examine(const std::string& path) = 0;
     // The entries a search of `pattern` returns with that attribute set, in the file system's order.
     std::vector<FoundFile> FindFiles(const std::string& pattern, std::uint32_t attributes);
     // Creates or replaces the file, cut to exactly these bytes.

@@ -75,6 +75,26 @@ bool FakeFileSystem::SetFileAttributes(const std::string& path, std::uint32_t at
     return true;
 }
 
+bool FakeFileSystem::SecureDirectory(const std::string& path, const std::string& securityDescriptor) {
+    log_.Add("SecureDirectory(" + path + "," + securityDescriptor + ")");
+    const std::string normal = Normal(path);
+    if (!directories_.count(normal) || links_.count(normal)) return false;
+    for (const std::string& refused : unsecurablePaths)
+        if (Normal(refused) == normal) return false;
+    security_[normal] = securityDescriptor;
+    return true;
+}
+
+PathEntry FakeFileSystem::Examine(const std::string& path) {
+    log_.Add("Examine(" + path + ")");
+    const std::string normal = Normal(path);
+    for (const std::string& unreadable : unreadablePaths)
+        if (Normal(unreadable) == normal) return PathEntry::Unreadable;
+    if (links_.count(normal)) return PathEntry::Link;
+    return directories_.count(normal) || files_.count(normal) ? PathEntry::Plain : PathEntry::None;
+}
+
+
 bool FakeFileSystem::CreateSecuredDirectory(const std::string& path, const std::string& securityDescriptor) {
     log_.Add("CreateSecuredDirectory(" + path + "," + securityDescriptor + ")");
     const std::string normal = Normal(path);
@@ -119,7 +139,9 @@ std::vector<FoundFile> FakeFileSystem::SearchEntries(const std::string& pattern,
     }
     for (const auto& [normal, original] : directories_)
         if (ParentOf(normal) == folder)
-            found.push_back(FoundFile{original.substr(LastSeparator(original) + 1), FileAttributeDirectory, 0});
+            found.push_back(FoundFile{original.substr(LastSeparator(original) + 1),
+                                      FileAttributeDirectory | (links_.count(normal) ? FileAttributeReparsePoint : 0u),
+                                      0});
     for (const auto& [normal, file] : files_) {
         if (ParentOf(normal) != folder) continue;
         const auto reported = reportedSizes_.find(normal);

@@ -25,6 +25,8 @@ public:
     bool DeleteFile(const Text& path) override;
     bool RemoveDirectory(const std::string& path) override;
     bool SetFileAttributes(const std::string& path, std::uint32_t attributes) override;
+    bool SecureDirectory(const std::string& path, const std::string& securityDescriptor) override;
+    PathEntry Examine(const std::string& path) override;
     bool CreateSecuredDirectory(const std::string& path, const std::string& securityDescriptor) override;
     bool WriteFile(const Text& path, const void* data, std::size_t size) override;
     bool WriteNewFile(const std::string& path, const void* data, std::size_t size) override;
@@ -33,7 +35,8 @@ public:
     std::unique_ptr<HeldFolder> HoldFolder(const std::string& path) override;
     std::optional<FileId> RunningProgramId() override;
 
-    // A link or junction at `path` (as written): a folder held through it or below it is refused.
+    // A link or junction at `path` (as written): a folder held through it or below it is refused,
+    // and Examine tells it. One that should read as a folder, as Windows follows it, is added too.
     void AddLink(const std::string& path) { links_.insert(Normal(path)); }
     // The file this program was started from; none: its identity cannot be told.
     std::optional<std::string> runningProgram;
@@ -43,6 +46,10 @@ public:
     // Test set-up and inspection; paths as Windows writes them, letter case ignored.
     void AddDirectory(const std::string& path);
     void AddFile(const std::string& path, const std::string& content, std::uint32_t attributes = 0x20);
+    // Entries Examine cannot open (access denied).
+    std::set<std::string> unreadablePaths;
+    // Folders SecureDirectory cannot set rights on.
+    std::set<std::string> unsecurablePaths;
     const std::string* FileContent(const std::string& path) const;
     void RemoveTree(const std::string& path);
     // Files another program holds open (as written, letter case ignored): they cannot be written or replaced.

@@ -59,6 +59,52 @@ bool Win32FileSystem::CreateSecuredDirectory(const std::string& path, const std:
 }
 
 namespace {
+
+// The entry itself, a link not followed; a folder needs backup semantics to be opened at all.
+unique_file OpenEntry(const std::string& path, DWORD access) {
+    return unique_file(::CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+std::optional<DWORD> AttributesThrough(const unique_file& entry) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!::GetFileInformationByHandle(entry.get(), &information)) return std::nullopt;
+    return information.dwFileAttributes;
+}
+
+}  // namespace
+
+PathEntry Win32FileSystem::Examine(const std::string& path) {
+    const unique_file entry = OpenEntry(path, FILE_READ_ATTRIBUTES);
+    if (!entry) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathEntry::None
+                                                                               : PathEntry::Unreadable;
+    }
+    const std::optional<DWORD> attributes = AttributesThrough(entry);
+    if (!attributes) return PathEntry::Unreadable;
+    return (*attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? PathEntry::Link : PathEntry::Plain;
+}
+
+// Set through a handle to the folder itself, with the call that sets just this object's
+// descriptor: SetSecurityInfo would also rewrite what the folder holds, a link or a hard link to
+// another file included.
+bool Win32FileSystem::SecureDirectory(const std::string& path, const std::string& securityDescriptor) {
+    UniqueHandle<LocalMemoryTraits> descriptor;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(securityDescriptor.c_str(), SDDL_REVISION_1,
+                                                                descriptor.put(), nullptr))
+        return false;
+    const unique_file folder = OpenEntry(path, READ_CONTROL | WRITE_DAC | WRITE_OWNER | FILE_READ_ATTRIBUTES);
+    if (!folder) return false;
+    const std::optional<DWORD> attributes = AttributesThrough(folder);
+    if (!attributes || (*attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !(*attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    return ::SetKernelObjectSecurity(folder.get(), OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                                     descriptor.get()) != FALSE;
+}
+
+namespace {
 bool WriteAll(HANDLE file, const void* data, std::size_t size) {
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {

@@ -11,6 +11,8 @@ public:
     bool DeleteFile(const Text& path) override;
     bool RemoveDirectory(const std::string& path) override;
     bool SetFileAttributes(const std::string& path, std::uint32_t attributes) override;
+    bool SecureDirectory(const std::string& path, const std::string& securityDescriptor) override;
+    PathEntry Examine(const std::string& path) override;
     bool CreateSecuredDirectory(const std::string& path, const std::string& securityDescriptor) override;
     bool WriteFile(const Text& path, const void* data, std::size_t size) override;
     bool WriteNewFile(const std::string& path, const void* data, std::size_t size) override;

@@ -113,9 +113,10 @@ void TSetupForm::ConfirmSettings() {
         ShowRussianWarning(FolderWordRule());
         return;
     }
-    if (!EnsureTargetFolder(folder, CommonSettings.ShortName)) {
-        ShowRussianWarning(FolderCannotBeMade);
-        return;
+    switch (EnsureTargetFolder(folder, CommonSettings.ShortName)) {
+        case InstallFolderState::Ready: break;
+        case InstallFolderState::ThroughLink: ShowFolderThroughLinkWarning(); return;
+        case InstallFolderState::NotMade: ShowRussianWarning(FolderCannotBeMade); return;
     }
     SettingsConfirmed = true;
     Close();

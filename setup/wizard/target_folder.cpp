@@ -6,8 +6,6 @@
 #include "common/install_folder_rule.h"
 #include "common/path_helpers.h"
 #include "install/installed_files.h"
-#include "platform/files.h"
-#include "platform/service.h"
 
 namespace {
 
@@ -44,10 +42,9 @@ bool RootHasCharacterNamesCannotHold(const std::string& folder) {
 
 }  // namespace
 
-bool EnsureTargetFolder(const std::string& folder, const std::string& shortName) {
+InstallFolderState EnsureTargetFolder(const std::string& folder, const std::string& shortName) {
     if (!InstalledFilesFit(folder, shortName) || !IsRemovableInstallFolder(folder, shortName) ||
         RootHasCharacterNamesCannotHold(folder) || HasNameWindowsTrims(folder))
-        return false;
-    platform::FileSystem& files = platform::Use<platform::FileSystem>();
-    return files.DirectoryExists(folder) || files.ForceDirectories(folder);
+        return InstallFolderState::NotMade;
+    return PrepareInstallFolder(folder);
 }

@@ -64,8 +64,12 @@ TEST_F(DoubleByteCodePage, TheProductWordStartsAtACharacter) {
 TEST_F(DoubleByteCodePage, TheSettingsPageTakesAFolderEndingInSo) {
     fake.files.AddDirectory("C:\\");
     const std::string folder = "C:\\Morvalen\\" + So + "\\";
-    EXPECT_TRUE(EnsureTargetFolder(folder, "Morvalen"));
+    fake.log.Clear();
+    EXPECT_EQ(EnsureTargetFolder(folder, "Morvalen"), InstallFolderState::Ready);
     EXPECT_TRUE(fake.files.DirectoryExists(folder));
+    // Its second byte 5C is no separator: the levels looked at for links are the two folders.
+    EXPECT_EQ(fake.log.Starting("Examine"), (std::vector<std::string>{"Examine(C:\\Morvalen)", "Examine(C:\\Morvalen)",
+                                                                        "Examine(C:\\Morvalen\\" + So + ")"}));
 }
 
 TEST_F(PlatformTest, SingleByteCodePagesReadEveryByteAsACharacter) {

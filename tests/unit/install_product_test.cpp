@@ -7,6 +7,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "install/install_folder.h"
 #include "install/install_product.h"
 #include "install/shell_link.h"
 #include "install/web_address.h"
@@ -277,6 +278,26 @@ TEST(CreateShellLink, SetsEveryFieldAndReportsTheSave) {
 
 // ---- the order of the steps
 
+// A folder made a link after the settings page looked: one warning, and nothing at all is written,
+// neither through the link nor in the registry.
+TEST_F(InstallProductTest, FolderThatBecameALinkSinceTheSettingsPageGetsNothing) {
+    for (const char* link : {"C:\\Program Files\\Morvalen", "C:\\Program Files"}) {
+        fake.files.AddDirectory(link);
+        fake.files.AddLink(link);
+        StartSetup();
+        ListTheCarriedFiles();
+        fake.log.Clear();
+        fake.desktop.boxes.clear();
+        EXPECT_FALSE(InstallProduct(true));
+        ASSERT_EQ(fake.desktop.boxes.size(), 1u) << link;
+        EXPECT_EQ(fake.desktop.boxes[0].text,
+                  "Папка или одна из папок над ней является ссылкой на другое место!\r\nВыберите другую папку.");
+        EXPECT_EQ(UninstallEntry(), nullptr) << link;
+        for (const char* kind : {"Registry.OpenKey", "SHFileOperationW", "Create", "Write", "MoveReplacing", "SaveShellLink"})
+            EXPECT_TRUE(CallsStarting(kind).empty()) << kind << " " << link;
+    }
+}
+
 TEST_F(InstallProductTest, StepsRunInTheirOrder) {
     // A previous installation in the 32-bit view only, and the three menu folders of earlier runs.
     fake.registry.SetString(RootKey::LocalMachine, WowEntry, "UninstallString", Target + "uninstall.exe");
@@ -288,8 +309,8 @@ TEST_F(InstallProductTest, StepsRunInTheirOrder) {
     fake.log.Clear();
     ASSERT_TRUE(InstallProduct(true));
 
-    const std::vector<std::string> kinds{"Registry.", "SHFileOperationW", "CreateDirectory", "WriteFile",
-                                         "MoveReplacing", "SaveShellLink"};
+    const std::vector<std::string> kinds{"Examine", "Registry.", "SHFileOperationW", "CreateDirectory",
+                                         "CreateSecuredDirectory", "WriteFile", "MoveReplacing", "SaveShellLink"};
     std::vector<std::string> steps;
     for (const std::string& call : fake.log.Calls())
         if (std::any_of(kinds.begin(), kinds.end(), [&](const std::string& k) { return call.rfind(k, 0) == 0; }))
@@ -297,6 +318,9 @@ TEST_F(InstallProductTest, StepsRunInTheirOrder) {
     const std::string web = std::string(ProductWebAddress);
     const std::string webSiteFile = "[InternetShortcut]\r\nURL=" + web + "\r\n";
     const std::vector<std::string> expected{
+        // The folder's levels looked at again for links before anything is written.
+        "Examine(C:\\Program Files)",
+        "Examine(C:\\Program Files\\Morvalen)",
         "Registry.SetRootKey(HKLM)",
         "Registry.OpenKey(" + Entry + ",create)",
         "Registry.WriteString(DisplayName,{1251:Морвален})",
@@ -319,7 +343,7 @@ TEST_F(InstallProductTest, StepsRunInTheirOrder) {
         "SHFileOperationW(FO_DELETE," + MarkedFixedName(UserPrograms, "Морвален") + ",0x14)",
         "SHFileOperationW(FO_DELETE," + MarkedFixedName(CommonPrograms, "Морвален") + ",0x14)",
         "CreateDirectory(" + MarkedFixedName(CommonPrograms, "Морвален\\") + ")",
-        "CreateDirectory(" + Target + ")",
+        "CreateSecuredDirectory(" + Target + "," + InstallFolderSecurity + ")",
         "Registry.WriteString(InstallFolderId," + InstallFolderIdText(fake.files.IdOf(Target)) + ")",
         "MoveReplacing(" + Target + "~mv000102.tmp," + Target + "Morvalen.exe)",
         "MoveReplacing(" + Target + "~mv030405.tmp," + Target + "uninstall.exe)",
@@ -358,7 +382,9 @@ TEST_F(InstallProductTest, RelativeMenuFolderIsNeitherRemovedNorCreatedNorFilled
     ListTheCarriedFiles();
     ASSERT_TRUE(InstallProduct(true));
     EXPECT_TRUE(CallsStarting("SHFileOperationW").empty());
-    EXPECT_EQ(CallsStarting("CreateDirectory"), std::vector<std::string>{"CreateDirectory(" + Target + ")"});
+    EXPECT_TRUE(CallsStarting("CreateDirectory").empty());
+    EXPECT_EQ(CallsStarting("CreateSecuredDirectory"),
+              std::vector<std::string>{"CreateSecuredDirectory(" + Target + "," + InstallFolderSecurity + ")"});
     ASSERT_NE(fake.files.FileContent("Морвален\\keep.txt"), nullptr);
     EXPECT_TRUE(fake.files.DirectoryExists("Morvalen"));
     // Only the desktop shortcut, which has a real folder; no web-site shortcut anywhere.
@@ -426,14 +452,18 @@ TEST_F(InstallProductTest, FolderIdentityIsRecordedBesideTheEntryOnceTheFolderIs
     EXPECT_EQ(fake.log.Starting("HoldFolder"), std::vector<std::string>{"HoldFolder(C:\\Program Files\\Morvalen)"});
 }
 
-TEST_F(InstallProductTest, FolderReachedThroughALinkRecordsNoIdentityAndAnEarlierOneGoes) {
+// A folder reached through a link is refused before anything is written: the entry, with the
+// identity an earlier installation recorded, stays as it was.
+TEST_F(InstallProductTest, FolderReachedThroughALinkRecordsNoIdentityAndTheEntryStays) {
     fake.registry.SetString(RootKey::LocalMachine, Entry, "InstallFolderId", "00000063-00000000000000aa");
     fake.files.AddDirectory("C:\\Program Files");
     fake.files.AddLink("C:\\Program Files");
     StartSetup();
     ListTheCarriedFiles();
-    InstallProduct(false);
-    EXPECT_EQ(UninstallEntry()->Find("InstallFolderId"), nullptr);
+    EXPECT_FALSE(InstallProduct(false));
+    ASSERT_NE(UninstallEntry(), nullptr);
+    EXPECT_EQ(UninstallEntry()->Find("InstallFolderId")->text, "00000063-00000000000000aa");
+    EXPECT_TRUE(fake.log.Starting("HoldFolder").empty());
 }
 
 TEST(InstallFolderIdText, ReadsBackAndRefusesAnyOtherForm) {

@@ -1,6 +1,7 @@
 // The setup form's handlers on the component layer, with the form and file-system fakes.
 #include <gtest/gtest.h>
 
+#include "install/install_folder.h"
 #include "platform/fake/form_fake.h"
 #include "setup/wizard/MVSetupForm.h"
 #include "setup/wizard/setup_form_results.h"
@@ -11,6 +12,10 @@ namespace {
 const char* const FolderWordWarning =
     "Строка пути к папке с установленной программой обязательно должна содержать в себе слово \"Morvalen\"!";
 const char* const CannotCreateWarning = "Папку с таким именем создать невозможно!";
+const char* const ThroughLinkWarning =
+    "Папка или одна из папок над ней является ссылкой на другое место!\r\nВыберите другую папку.";
+const char* const ThroughLinkWarningEnglish =
+    "The folder or a folder above it is a link to another place!\r\nPlease choose another folder.";
 
 class SetupFormTest : public PlatformTest {
 protected:
@@ -351,6 +356,103 @@ TEST_F(SetupFormTest, NewFolderIsMadeWithItsMissingParents) {
     EXPECT_EQ(CommonSettings.TargetFolder, "C:\\Games\\Old\\Morvalen\\");
     EXPECT_TRUE(SettingsConfirmed);
 }
+
+// Every folder the setup makes on the way gets the installation folder's rights from the moment it
+// exists; the drive's root and the folders that were there are not made again.
+TEST_F(SetupFormTest, MissingFoldersAreMadeWithTheInstallationFoldersRights) {
+    fake.files.AddDirectory("C:\\Games");
+    OpenSettingsPage();
+    fake.log.Clear();
+    TryFolder("C:\\Games\\Old\\Morvalen");
+    EXPECT_TRUE(SettingsConfirmed);
+    const std::string security = InstallFolderSecurity;
+    EXPECT_EQ(security, "O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)");
+    EXPECT_EQ(fake.log.Starting("CreateSecuredDirectory"),
+              (std::vector<std::string>{"CreateSecuredDirectory(C:\\Games\\Old," + security + ")",
+                                        "CreateSecuredDirectory(C:\\Games\\Old\\Morvalen," + security + ")"}));
+    EXPECT_TRUE(fake.log.Starting("CreateDirectory").empty());
+    EXPECT_EQ(fake.files.Security("C:\\Games"), "");
+    EXPECT_EQ(fake.files.Security("C:\\Games\\Old"), security);
+    EXPECT_EQ(fake.files.Security("C:\\Games\\Old\\Morvalen"), security);
+}
+
+// A folder of the user's, or the earlier installation's, is taken over: given the same rights, set
+// on the folder itself; when they cannot be set, the folder is refused.
+TEST_F(SetupFormTest, ExistingFolderIsGivenTheRightsOrRefused) {
+    fake.files.AddDirectory("D:\\Games\\Morvalen");
+    OpenSettingsPage();
+    for (const bool securable : {false, true}) {
+        fake.desktop.boxes.clear();
+        fake.files.unsecurablePaths.clear();
+        if (!securable) fake.files.unsecurablePaths.insert("D:\\Games\\Morvalen");
+        fake.log.Clear();
+        TryFolder("D:\\Games\\Morvalen");
+        EXPECT_EQ(fake.log.Starting("SecureDirectory"),
+                  std::vector<std::string>{"SecureDirectory(D:\\Games\\Morvalen," +
+                                           std::string(InstallFolderSecurity) + ")"});
+        EXPECT_TRUE(fake.log.Starting("CreateSecuredDirectory").empty());
+        EXPECT_EQ(SettingsConfirmed, securable);
+        EXPECT_EQ(WarningTexts(), securable ? std::vector<std::string>{}
+                                            : std::vector<std::string>{CannotCreateWarning});
+    }
+}
+
+struct LinkCase {
+    const char* name;
+    void (*arrange)(platform::fake::FakeFileSystem&);
+    const char* typed;
+    std::vector<std::string> examined;  // the levels opened, until the refusal
+};
+
+class LinkedFolderTest : public SetupFormTest, public testing::WithParamInterface<LinkCase> {};
+
+// A link at or above the folder: refused with its own warning, in both languages, and nothing is
+// made or given rights, neither through the link nor beside it.
+TEST_P(LinkedFolderTest, IsRefusedOnThePageAndNothingIsMade) {
+    fake.files.AddDirectory("C:\\Victim");
+    GetParam().arrange(fake.files);
+    OpenSettingsPage();
+    for (const std::uint32_t lcid : {0x0419u, 0x0409u}) {
+        StartCommonModules(lcid);
+        fake.desktop.boxes.clear();
+        fake.log.Clear();
+        TryFolder(GetParam().typed);
+        EXPECT_EQ(WarningTexts(), std::vector<std::string>{lcid == 0x0419 ? ThroughLinkWarning
+                                                                         : ThroughLinkWarningEnglish});
+        EXPECT_EQ(fake.log.Starting("Examine"), GetParam().examined);
+        EXPECT_TRUE(fake.log.Starting("Create").empty());
+        EXPECT_TRUE(fake.log.Starting("SecureDirectory").empty());
+        EXPECT_FALSE(SettingsConfirmed);
+        EXPECT_TRUE(form.AdvancedGroupBox.visible);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkedFolderTest,
+    testing::Values(
+        LinkCase{"TheFolderItself", [](platform::fake::FakeFileSystem& f) { f.AddDirectory("C:\\Morvalen");
+                     f.AddLink("C:\\Morvalen"); },
+                 "C:\\Morvalen", {"Examine(C:\\Morvalen)"}},
+        LinkCase{"AFolderAbove", [](platform::fake::FakeFileSystem& f) { f.AddDirectory("C:\\Games");
+                     f.AddLink("C:\\Games"); },
+                 "C:\\Games\\New\\Morvalen", {"Examine(C:\\Games)"}},
+        LinkCase{"ALevelBetween",
+                 [](platform::fake::FakeFileSystem& f) {
+                     f.AddDirectory("C:\\Games");
+                     f.AddDirectory("C:\\Games\\Old");
+                     f.AddLink("C:\\Games\\Old");
+                 },
+                 "C:\\Games\\Old\\Morvalen", {"Examine(C:\\Games)", "Examine(C:\\Games\\Old)"}},
+        LinkCase{"ALevelThatCannotBeLookedAt",
+                 [](platform::fake::FakeFileSystem& f) {
+                     f.AddDirectory("C:\\Games");
+                     f.unreadablePaths.insert("C:\\Games");
+                 },
+                 "C:\\Games\\Morvalen", {"Examine(C:\\Games)"}},
+        LinkCase{"AShareFolder", [](platform::fake::FakeFileSystem& f) { f.AddDirectory("\\\\server\\share\\Apps");
+                     f.AddLink("\\\\server\\share\\Apps"); },
+                 "\\\\server\\share\\Apps\\Morvalen", {"Examine(\\\\server\\share\\Apps)"}}),
+    [](const testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
 
 TEST_F(SetupFormTest, WarningsAreRussianAlsoWithTheEnglishInterface) {
     StartCommonModules(0x0409);
