@@ -2,6 +2,7 @@
 
 #include "common/path_helpers.h"
 #include "platform/files.h"
+#include "platform/path_steps.h"
 #include "platform/service.h"
 
 bool PathPassesThroughLink(const std::string& path) {
@@ -9,7 +10,7 @@ bool PathPassesThroughLink(const std::string& path) {
     if (root == 0) return true;
     platform::FileSystem& files = platform::Use<platform::FileSystem>();
     for (std::size_t at = root; at < path.size();) {
-        const std::size_t end = PathStepEnd(path, at);
+        const std::size_t end = platform::PathStepEnd(path, at);
         if (end > at) {
             switch (files.Examine(path.substr(0, end))) {
                 case platform::PathEntry::None: return false;

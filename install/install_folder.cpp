@@ -21,7 +21,9 @@ InstallFolderState PrepareInstallFolder(const std::string& folder) {
     return PathPassesThroughLink(folder) ? InstallFolderState::ThroughLink : InstallFolderState::Ready;
 }
 
+// Russian in both interface languages, as the settings page's other warnings: it is met there.
 void ShowFolderThroughLinkWarning() {
-    ShowWarningMessage("The folder or a folder above it is a link to another place!\r\nPlease choose another folder.",
-                       "Папка или одна из папок над ней является ссылкой на другое место!\r\nВыберите другую папку.");
+    const platform::Text text = platform::Text::Russian(
+        "Папка или одна из папок над ней является ссылкой на другое место!\r\nВыберите другую папку.");
+    ShowBilingualTexts(text, text, WarningBoxFlags);
 }

@@ -73,6 +73,16 @@ std::optional<DWORD> AttributesThrough(const unique_file& entry) {
     return information.dwFileAttributes;
 }
 
+// The attributes of the entry opened at `path`, with the reparse-point bit that either the handle
+// or the name reports: the attribute query by name answers for a link itself, and Wine tells a
+// link only that way (its handle reports the folder the link names).
+std::optional<DWORD> EntryAttributes(const std::string& path, const unique_file& entry) {
+    std::optional<DWORD> attributes = AttributesThrough(entry);
+    const DWORD named = ::GetFileAttributesA(path.c_str());
+    if (!attributes || named == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    return *attributes | (named & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 }  // namespace
 
 PathEntry Win32FileSystem::Examine(const std::string& path) {
@@ -82,7 +92,7 @@ PathEntry Win32FileSystem::Examine(const std::string& path) {
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathEntry::None
                                                                                : PathEntry::Unreadable;
     }
-    const std::optional<DWORD> attributes = AttributesThrough(entry);
+    const std::optional<DWORD> attributes = EntryAttributes(path, entry);
     if (!attributes) return PathEntry::Unreadable;
     return (*attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? PathEntry::Link : PathEntry::Plain;
 }
@@ -97,7 +107,7 @@ bool Win32FileSystem::SecureDirectory(const std::string& path, const std::string
         return false;
     const unique_file folder = OpenEntry(path, READ_CONTROL | WRITE_DAC | WRITE_OWNER | FILE_READ_ATTRIBUTES);
     if (!folder) return false;
-    const std::optional<DWORD> attributes = AttributesThrough(folder);
+    const std::optional<DWORD> attributes = EntryAttributes(path, folder);
     if (!attributes || (*attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !(*attributes & FILE_ATTRIBUTE_DIRECTORY))
         return false;
     return ::SetKernelObjectSecurity(folder.get(), OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,

@@ -14,8 +14,6 @@ const char* const FolderWordWarning =
 const char* const CannotCreateWarning = "Папку с таким именем создать невозможно!";
 const char* const ThroughLinkWarning =
     "Папка или одна из папок над ней является ссылкой на другое место!\r\nВыберите другую папку.";
-const char* const ThroughLinkWarningEnglish =
-    "The folder or a folder above it is a link to another place!\r\nPlease choose another folder.";
 
 class SetupFormTest : public PlatformTest {
 protected:
@@ -406,8 +404,8 @@ struct LinkCase {
 
 class LinkedFolderTest : public SetupFormTest, public testing::WithParamInterface<LinkCase> {};
 
-// A link at or above the folder: refused with its own warning, in both languages, and nothing is
-// made or given rights, neither through the link nor beside it.
+// A link at or above the folder: refused with its own warning, Russian in both interface languages
+// as the page's others, and nothing is made or given rights, neither through the link nor beside it.
 TEST_P(LinkedFolderTest, IsRefusedOnThePageAndNothingIsMade) {
     fake.files.AddDirectory("C:\\Victim");
     GetParam().arrange(fake.files);
@@ -417,8 +415,9 @@ TEST_P(LinkedFolderTest, IsRefusedOnThePageAndNothingIsMade) {
         fake.desktop.boxes.clear();
         fake.log.Clear();
         TryFolder(GetParam().typed);
-        EXPECT_EQ(WarningTexts(), std::vector<std::string>{lcid == 0x0419 ? ThroughLinkWarning
-                                                                         : ThroughLinkWarningEnglish});
+        EXPECT_EQ(WarningTexts(), std::vector<std::string>{ThroughLinkWarning});
+        EXPECT_EQ(fake.desktop.boxes[0].markedText, "{1251:" + std::string(ThroughLinkWarning) + "}");
+        EXPECT_EQ(fake.desktop.boxes[0].flags, 0x42030u);
         EXPECT_EQ(fake.log.Starting("Examine"), GetParam().examined);
         EXPECT_TRUE(fake.log.Starting("Create").empty());
         EXPECT_TRUE(fake.log.Starting("SecureDirectory").empty());
