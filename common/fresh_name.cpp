@@ -30,14 +30,15 @@ bool NameInUse(const std::string& path) {
 }  // namespace
 
 std::optional<std::string> MakeUnderFreshName(const std::string& folder, const std::string& prefix,
-                                              const std::string& suffix, std::size_t randomBytes,
+                                              const std::string& suffix, std::size_t randomBytes, AfterFailure afterFailure,
                                               const std::function<bool(const std::string& path)>& make) {
     for (int attempt = 0; attempt < FreshNameAttempts; ++attempt) {
         std::vector<unsigned char> random(randomBytes);
         if (!platform::Use<platform::System>().RandomBytes(random.data(), random.size())) return std::nullopt;
         const std::string path = folder + prefix + HexText(random.data(), random.size()) + suffix;
         if (NameInUse(path)) continue;
-        return make(path) ? std::optional<std::string>(path) : std::nullopt;
+        if (make(path)) return path;
+        if (afterFailure == AfterFailure::GiveUp) return std::nullopt;
     }
     return std::nullopt;
 }

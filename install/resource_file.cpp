@@ -26,7 +26,8 @@ bool WriteResourceImage(const std::string& name, const std::string& type, const 
     // The target is touched only by the one step that puts the whole new file in its place.
     std::string partial;
     const bool written = MakeUnderFreshName(FolderOf(target), PartialFilePrefix, PartialFileSuffix,
-                                            PartialFileRandomBytes, [&](const std::string& path) {
+                                            PartialFileRandomBytes, AfterFailure::GiveUp,
+                                            [&](const std::string& path) {
                                                 partial = path;
                                                 return files.CopyToNewFile(path, image->Bytes(), buffer.get(), size);
                                             }).has_value();

@@ -27,7 +27,7 @@ bool IsPlainFolder(const std::string& folder) {
 // A folder made for this run in `parent`, under a name nobody can foresee, that only
 // Administrators and SYSTEM may change; never one that existed before.
 std::optional<std::string> MakeCleanupFolder(const std::string& parent) {
-    const std::optional<std::string> folder = MakeUnderFreshName(parent, "mv-", "", 8, [](const std::string& path) {
+    const std::optional<std::string> folder = MakeUnderFreshName(parent, "mv-", "", 8, AfterFailure::TryAnotherName, [](const std::string& path) {
         return platform::Use<platform::FileSystem>().CreateSecuredDirectory(path, CleanupFolderSecurity);
     });
     return folder ? std::optional<std::string>(*folder + "\\") : std::nullopt;
