@@ -16,57 +16,46 @@ std::string Trimmed(std::string path) {
     return path;
 }
 
-class FakeRegistry : public Registry {
-public:
-    FakeRegistry(FakeRegistryStore& store, std::uint32_t access) : store_(store), access_(access) {}
+void Replace(RegistryKeyData& key, RegistryValue value) {
+    for (RegistryValue& existing : key.values)
+        if (Lower(existing.name) == Lower(value.name)) {
+            existing = std::move(value);
+            return;
+        }
+    key.values.push_back(std::move(value));
+}
 
-    std::uint32_t Access() const override { return access_; }
-    void SetRootKey(RootKey root) override {
-        store_.Log().Add("Registry.SetRootKey(" + FakeRegistryStore::RootName(root) + ")");
-        CloseOpenKey();
-        root_ = root;
-    }
-    bool OpenKey(const std::string& path, bool canCreate) override {
-        store_.Log().Add("Registry.OpenKey(" + path + "," + (canCreate ? "create" : "no-create") + ")");
-        std::string full = FullPath(path);
-        CloseOpenKey();
-        const std::string displayed = FakeRegistryStore::RootName(root_) + "\\" + full;
-        if (store_.unopenableKeys.count(displayed)) return false;
+// A key of the store by its path; "" is the root. A key deleted meanwhile has no values and
+// takes no writes, as a deleted key's handle on Windows.
+class FakeRegistryKey : public RegistryKey {
+public:
+    FakeRegistryKey(FakeRegistryStore& store, RootKey root, std::string path)
+        : store_(store), root_(root), path_(std::move(path)) {}
+
+    std::unique_ptr<RegistryKey> Open(const std::string& subKey, bool create, std::uint32_t) override {
+        const std::string full = Below(subKey);
+        if (store_.unopenableKeys.count(FakeRegistryStore::RootName(root_) + "\\" + full)) return nullptr;
         if (!store_.KeyExists(root_, full)) {
-            if (!canCreate) return false;
+            if (!create) return nullptr;
             store_.Ensure(root_, full);
         }
-        current_ = full;
-        return true;
+        return std::make_unique<FakeRegistryKey>(store_, root_, full);
     }
-    void CloseKey() override {
-        if (!current_.empty()) store_.Log().Add("Registry.CloseKey()");
-        CloseOpenKey();
-    }
-    bool ValueExists(const std::string& name) override {
-        const RegistryKeyData* key = Current();
-        return key && key->Find(name);
-    }
-    std::string ReadString(const std::string& name) override {
-        const RegistryKeyData* key = Current();
+    StoredValue Read(const std::string& name) override {
+        const RegistryKeyData* key = Data();
         const RegistryValue* value = key ? key->Find(name) : nullptr;
         if (!value) return {};
-        if (value->type != ValueType::String) throw RegistryError::InvalidType(name);
-        return value->text;
+        if (value->type != ValueType::String) return {StoredValue::Kind::OtherType, {}};
+        return {StoredValue::Kind::Text, value->text};
     }
-    void WriteString(const std::string& name, const Text& value) override {
-        store_.Log().Add("Registry.WriteString(" + name + "," + Marked(value) + ")");
-        RegistryKeyData& key = WritableKey(name);
-        Put(key, RegistryValue{name, ValueType::String, value.Joined(), 0});
+    bool WriteString(const std::string& name, const Text& value) override {
+        return Put(RegistryValue{name, ValueType::String, value.Joined(), 0});
     }
-    void WriteInteger(const std::string& name, std::int32_t value) override {
-        store_.Log().Add("Registry.WriteInteger(" + name + "," + std::to_string(value) + ")");
-        RegistryKeyData& key = WritableKey(name);
-        Put(key, RegistryValue{name, ValueType::Dword, {}, value});
+    bool WriteDword(const std::string& name, std::int32_t value) override {
+        return Put(RegistryValue{name, ValueType::Dword, {}, value});
     }
     bool DeleteValue(const std::string& name) override {
-        store_.Log().Add("Registry.DeleteValue(" + name + ")");
-        RegistryKeyData* key = current_.empty() ? nullptr : store_.FindKey(FakeRegistryStore::KeyId(root_, current_));
+        RegistryKeyData* key = Data();
         if (!key) return false;
         auto found = std::find_if(key->values.begin(), key->values.end(),
                                   [&](const RegistryValue& v) { return Lower(v.name) == Lower(name); });
@@ -74,43 +63,74 @@ public:
         key->values.erase(found);
         return true;
     }
-    bool DeleteKey(const std::string& path) override {
-        store_.Log().Add("Registry.DeleteKey(" + path + ")");
-        std::string full = FullPath(path);
-        return store_.DeleteTree(FakeRegistryStore::KeyId(root_, full));
+    bool DeleteTree(const std::string& subKey, std::uint32_t) override {
+        return store_.DeleteTree(FakeRegistryStore::KeyId(root_, Below(subKey)));
     }
 
 private:
-    // The key a path leads to, as the store names it.
-    std::string FullPath(const std::string& path) const {
-        const KeyPath key = ResolveKeyPath(path, !current_.empty());
-        const std::string sub = Trimmed(key.subKey);
-        return key.fromOpenKey ? current_ + "\\" + sub : sub;
+    std::string Below(const std::string& subKey) const {
+        const std::string sub = Trimmed(subKey);
+        return path_.empty() ? sub : path_ + "\\" + sub;
     }
-    void CloseOpenKey() { current_.clear(); }
-    const RegistryKeyData* Current() {
-        return current_.empty() ? nullptr : store_.FindKey(FakeRegistryStore::KeyId(root_, current_));
+    RegistryKeyData* Data() { return path_.empty() ? nullptr : store_.FindKey(FakeRegistryStore::KeyId(root_, path_)); }
+    bool Put(RegistryValue value) {
+        RegistryKeyData* key = Data();
+        if (!key || store_.failWrites) return false;
+        Replace(*key, std::move(value));
+        return true;
     }
-    RegistryKeyData& WritableKey(const std::string& name) {
-        RegistryKeyData* key = current_.empty() ? nullptr : store_.FindKey(FakeRegistryStore::KeyId(root_, current_));
-        if (!key || store_.failWrites) throw RegistryError::WriteFailed(name);
-        return *key;
-    }
-    static void Put(RegistryKeyData& key, RegistryValue value);
 
     FakeRegistryStore& store_;
-    std::uint32_t access_;
-    RootKey root_ = RootKey::CurrentUser;
-    std::string current_;
+    RootKey root_;
+    std::string path_;
+};
+
+// The shared registry object, each call the logic makes noted in the log first.
+class FakeRegistry : public Registry {
+public:
+    FakeRegistry(FakeRegistryStore& store, std::uint32_t access) : Registry(access), store_(store) {}
+
+    void SetRootKey(RootKey root) override {
+        Note("SetRootKey(" + FakeRegistryStore::RootName(root) + ")");
+        Registry::SetRootKey(root);
+    }
+    bool OpenKey(const std::string& path, bool canCreate) override {
+        Note("OpenKey(" + path + "," + (canCreate ? "create" : "no-create") + ")");
+        return Registry::OpenKey(path, canCreate);
+    }
+    void CloseKey() override {
+        if (KeyIsOpen()) Note("CloseKey()");
+        Registry::CloseKey();
+    }
+    void WriteString(const std::string& name, const Text& value) override {
+        Note("WriteString(" + name + "," + Marked(value) + ")");
+        Registry::WriteString(name, value);
+    }
+    void WriteInteger(const std::string& name, std::int32_t value) override {
+        Note("WriteInteger(" + name + "," + std::to_string(value) + ")");
+        Registry::WriteInteger(name, value);
+    }
+    bool DeleteValue(const std::string& name) override {
+        Note("DeleteValue(" + name + ")");
+        return Registry::DeleteValue(name);
+    }
+    bool DeleteKey(const std::string& path) override {
+        Note("DeleteKey(" + path + ")");
+        return Registry::DeleteKey(path);
+    }
+
+protected:
+    std::unique_ptr<RegistryKey> OpenRoot(RootKey root) override {
+        return std::make_unique<FakeRegistryKey>(store_, root, std::string());
+    }
+
+private:
+    void Note(const std::string& call) { store_.Log().Add("Registry." + call); }
+
+    FakeRegistryStore& store_;
 };
 
 }  // namespace
-
-namespace {
-void Replace(RegistryKeyData& key, RegistryValue value);
-}
-
-void FakeRegistry::Put(RegistryKeyData& key, RegistryValue value) { Replace(key, std::move(value)); }
 
 const RegistryValue* RegistryKeyData::Find(const std::string& name) const {
     for (const RegistryValue& value : values)
@@ -162,16 +182,6 @@ bool FakeRegistryStore::DeleteTree(const std::string& id) {
     return true;
 }
 
-namespace {
-void Replace(RegistryKeyData& key, RegistryValue value) {
-    for (RegistryValue& existing : key.values)
-        if (Lower(existing.name) == Lower(value.name)) {
-            existing = std::move(value);
-            return;
-        }
-    key.values.push_back(std::move(value));
-}
-}  // namespace
 
 void FakeRegistryStore::SetString(RootKey root, const std::string& path, const std::string& name,
                                   const std::string& value) {

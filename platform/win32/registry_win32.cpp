@@ -50,79 +50,62 @@ LONG DeleteTree(HKEY parent, const std::string& name, REGSAM view) {
     return DeleteOneKey(parent, name.c_str(), view);
 }
 
-class Win32Registry : public Registry {
+// An open key, closed with the object; a root key is predefined and never closed.
+class Win32RegistryKey : public RegistryKey {
 public:
-    explicit Win32Registry(std::uint32_t access) : access_(access) {}
-    ~Win32Registry() override { CloseKey(); }
+    explicit Win32RegistryKey(unique_hkey key) : owned_(std::move(key)), key_(owned_.get()) {}
+    explicit Win32RegistryKey(HKEY root) : key_(root) {}
 
-    std::uint32_t Access() const override { return access_; }
-    void SetRootKey(RootKey root) override {
-        CloseKey();
-        root_ = ToHkey(root);
-    }
-    bool OpenKey(const std::string& path, bool canCreate) override {
-        const KeyPath key = ResolveKeyPath(path, static_cast<bool>(current_));
-        const std::string& subKey = key.subKey;
-        const HKEY base = key.fromOpenKey ? current_.get() : root_;
+    std::unique_ptr<RegistryKey> Open(const std::string& subKey, bool create, std::uint32_t access) override {
         unique_hkey opened;
-        LONG result;
-        if (canCreate)
-            result = ::RegCreateKeyExA(base, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access_, nullptr,
-                                       opened.put(), nullptr);
-        else
-            result = ::RegOpenKeyExA(base, subKey.c_str(), 0, access_, opened.put());
-        if (result != ERROR_SUCCESS) return false;
-        current_ = std::move(opened);
-        return true;
+        const LONG result = create ? ::RegCreateKeyExA(key_, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                                       access, nullptr, opened.put(), nullptr)
+                                   : ::RegOpenKeyExA(key_, subKey.c_str(), 0, access, opened.put());
+        if (result != ERROR_SUCCESS) return nullptr;
+        return std::make_unique<Win32RegistryKey>(std::move(opened));
     }
-    void CloseKey() override { current_.reset(); }
-    bool ValueExists(const std::string& name) override {
-        return current_ && ::RegQueryValueExA(current_.get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) ==
-                               ERROR_SUCCESS;
-    }
-    std::string ReadString(const std::string& name) override {
-        if (!current_) return {};
+    StoredValue Read(const std::string& name) override {
         DWORD type = 0, size = 0;
-        if (::RegQueryValueExA(current_.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return {};
-        if (type != REG_SZ && type != REG_EXPAND_SZ) throw RegistryError::InvalidType(name);
+        if (::RegQueryValueExA(key_, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return {};
+        if (type != REG_SZ && type != REG_EXPAND_SZ) return {StoredValue::Kind::OtherType, {}};
         std::vector<char> data(size + 1, '\0');
-        if (::RegQueryValueExA(current_.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
-                               &size) != ERROR_SUCCESS)
-            throw RegistryError::ReadFailed(name);
+        if (::RegQueryValueExA(key_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) !=
+            ERROR_SUCCESS)
+            return {StoredValue::Kind::Unreadable, {}};
         std::string text(data.data(), size);
         while (!text.empty() && text.back() == '\0') text.pop_back();
-        return text;
+        return {StoredValue::Kind::Text, text};
     }
-    void WriteString(const std::string& name, const Text& value) override {
+    bool WriteString(const std::string& name, const Text& value) override {
         const WideString wideName = WideText(name, CP_ACP);
         const WideString wideValue = WideText(value);
-        if (!current_ || ::RegSetValueExW(current_.get(), wideName.c_str(), 0, REG_SZ,
-                                          reinterpret_cast<const BYTE*>(wideValue.c_str()),
-                                          static_cast<DWORD>((wideValue.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS)
-            throw RegistryError::WriteFailed(name);
+        return ::RegSetValueExW(key_, wideName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wideValue.c_str()),
+                                static_cast<DWORD>((wideValue.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
     }
-    void WriteInteger(const std::string& name, std::int32_t value) override {
-        Write(name, REG_DWORD, &value, sizeof value);
+    bool WriteDword(const std::string& name, std::int32_t value) override {
+        return ::RegSetValueExA(key_, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                                sizeof value) == ERROR_SUCCESS;
     }
     bool DeleteValue(const std::string& name) override {
-        return current_ && ::RegDeleteValueA(current_.get(), name.c_str()) == ERROR_SUCCESS;
+        return ::RegDeleteValueA(key_, name.c_str()) == ERROR_SUCCESS;
     }
-    bool DeleteKey(const std::string& path) override {
-        const KeyPath key = ResolveKeyPath(path, static_cast<bool>(current_));
-        return DeleteTree(key.fromOpenKey ? current_.get() : root_, key.subKey, ViewBits(access_)) == ERROR_SUCCESS;
+    bool DeleteTree(const std::string& subKey, std::uint32_t access) override {
+        return win32::DeleteTree(key_, subKey, ViewBits(access)) == ERROR_SUCCESS;
     }
 
 private:
-    void Write(const std::string& name, DWORD type, const void* data, DWORD size) {
-        if (!current_ ||
-            ::RegSetValueExA(current_.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), size) !=
-                ERROR_SUCCESS)
-            throw RegistryError::WriteFailed(name);
-    }
+    unique_hkey owned_;
+    HKEY key_;
+};
 
-    std::uint32_t access_;
-    HKEY root_ = HKEY_CURRENT_USER;
-    unique_hkey current_;
+class Win32Registry : public Registry {
+public:
+    using Registry::Registry;
+
+protected:
+    std::unique_ptr<RegistryKey> OpenRoot(RootKey root) override {
+        return std::make_unique<Win32RegistryKey>(ToHkey(root));
+    }
 };
 
 }  // namespace

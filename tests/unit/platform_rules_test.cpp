@@ -4,6 +4,7 @@
 
 #include "platform/forms.h"
 #include "platform/registry.h"
+#include "tests/rules/registry_rules.h"
 #include "tests/unit/test_support.h"
 
 namespace {
@@ -120,6 +121,30 @@ TEST(KeyPathTest, ALeadingBackslashStartsAtTheRootAnyOtherPathAtTheOpenKey) {
         EXPECT_EQ(key.fromOpenKey, c.fromOpenKey) << c.path << " " << c.keyIsOpen;
         EXPECT_EQ(key.subKey, c.subKey) << c.path << " " << c.keyIsOpen;
     }
+}
+
+class RegistryRulesTest : public PlatformTest {
+protected:
+    std::unique_ptr<platform::Registry> registry = fake.registry.CreateRegistry(platform::KeyAllAccess);
+};
+
+// The same checks rules_probe.exe runs on Windows' registry (test_platform_rules.py).
+TEST_F(RegistryRulesTest, HoldOnTheFake) {
+    EXPECT_EQ(rules::CheckRegistryRules(*registry, "Software\\MorvalenRegistryRules"), std::vector<std::string>{});
+}
+
+// A key that exists but cannot be opened (access denied) closes the open key as a missing one does.
+TEST_F(RegistryRulesTest, AKeyThatCannotBeOpenedLeavesNoKeyOpen) {
+    fake.registry.SetString(platform::RootKey::LocalMachine, "Software\\Old", "Value", "old");
+    fake.registry.CreateKey(platform::RootKey::LocalMachine, "Software\\Locked");
+    fake.registry.unopenableKeys.insert("HKLM\\Software\\Locked");
+    registry->SetRootKey(platform::RootKey::LocalMachine);
+    ASSERT_TRUE(registry->OpenKey("Software\\Old", false));
+    EXPECT_FALSE(registry->OpenKey("\\Software\\Locked", false));
+    EXPECT_FALSE(registry->KeyIsOpen());
+    EXPECT_EQ(registry->ReadString("Value"), "");
+    // The close was the open's own: the logic closed nothing.
+    EXPECT_TRUE(fake.log.Starting("Registry.CloseKey").empty());
 }
 
 TEST(ContainerTest, OnlyPanelsAndGroupBoxesHoldControls) {
