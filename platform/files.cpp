@@ -23,6 +23,10 @@ std::vector<FoundFile> FileSystem::FindFiles(const std::string& pattern, std::ui
     return counted;
 }
 
+bool FileSystem::WriteFile(const Text& path, const void* data, std::size_t size) {
+    return CreateAlwaysAndWrite(path, AttributesForReplacing(AttributesOf(path)), data, size);
+}
+
 bool FileSystem::CopyToNewFile(const std::string& path, const void* source, char* buffer, std::size_t size) {
     std::memcpy(buffer, source, size);
     return WriteNewFile(path, buffer, size);

@@ -101,8 +101,9 @@ public:
     virtual PathEntry Examine(const std::string& path) = 0;
     // The entries a search of `pattern` returns with that attribute set, in the file system's order.
     std::vector<FoundFile> FindFiles(const std::string& pattern, std::uint32_t attributes);
-    // Creates or replaces the file, cut to exactly these bytes.
-    virtual bool WriteFile(const Text& path, const void* data, std::size_t size) = 0;
+    // Creates or replaces the file, cut to exactly these bytes, with the attributes
+    // AttributesForReplacing chooses for what is there now.
+    bool WriteFile(const Text& path, const void* data, std::size_t size);
     // Creates the file, refusing anything that already has its name (never opening or following it),
     // writes exactly these bytes and has them on the disk before it returns. A file made but not
     // completely written stays for the caller to delete.
@@ -121,6 +122,11 @@ public:
     virtual std::optional<FileId> RunningProgramId() = 0;
 
 protected:
+    // The attributes of the file or folder at `path`; none when there is nothing.
+    virtual std::optional<std::uint32_t> AttributesOf(const Text& path) = 0;
+    // CreateFile with CREATE_ALWAYS and these attributes, then the bytes written.
+    virtual bool CreateAlwaysAndWrite(const Text& path, std::uint32_t attributes, const void* data,
+                                      std::size_t size) = 0;
     // Every entry the search of `pattern` returns, "." and ".." included, in the file system's
     // order. `attributes` is the set FindFiles was asked for; the search itself does not apply it.
     virtual std::vector<FoundFile> SearchEntries(const std::string& pattern, std::uint32_t attributes) = 0;

@@ -74,6 +74,26 @@ struct ProgressWindowState {
 // Where a window of `size` starts so that it is centred on a screen of `screen` (integer halving).
 constexpr std::int32_t CentredOrigin(std::int32_t screen, std::int32_t size) { return (screen - size) / 2; }
 
+// The calls the progress thread makes, on its own thread, to make the window.
+class ProgressWindowMaking {
+public:
+    virtual ~ProgressWindowMaking() = default;
+    virtual std::int32_t ScreenWidth() = 0;
+    virtual std::int32_t ScreenHeight() = 0;
+    // The frame, hidden, topmost; 0 when it or its window class cannot be made.
+    virtual WindowHandle CreateFrame(const Text& caption, std::int32_t left, std::int32_t top, std::int32_t width,
+                                     std::int32_t height) = 0;
+    virtual WindowHandle CreateTextLine(WindowHandle frame, const Text& text,
+                                        const ProgressWindowState::Bounds& bounds) = 0;
+    virtual WindowHandle CreateBar(WindowHandle frame, const ProgressWindowState::Bounds& bounds) = 0;
+    virtual void ShowFrame(WindowHandle frame) = 0;
+};
+
+// The progress thread's body up to its message loop: centre the window, make it with its two
+// children, record their handles, and show it unless a hide was asked for meanwhile. False when
+// no window was made (the thread then ends).
+bool MakeProgressWindow(ProgressWindowState& state, ProgressWindowMaking& making);
+
 class ProgressWindowSystem {
 public:
     virtual ~ProgressWindowSystem() = default;

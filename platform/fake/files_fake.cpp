@@ -151,7 +151,17 @@ std::vector<FoundFile> FakeFileSystem::SearchEntries(const std::string& pattern,
     return found;
 }
 
-bool FakeFileSystem::WriteFile(const Text& text, const void* data, std::size_t size) {
+std::optional<std::uint32_t> FakeFileSystem::AttributesOf(const Text& path) {
+    const std::string normal = Normal(path.Joined());
+    if (directories_.count(normal)) return FileAttributeDirectory;
+    const auto file = files_.find(normal);
+    if (file == files_.end()) return std::nullopt;
+    return file->second.attributes;
+}
+
+// As Windows answers CreateFile with CREATE_ALWAYS (logged as the WriteFile the logic called).
+bool FakeFileSystem::CreateAlwaysAndWrite(const Text& text, std::uint32_t requested, const void* data,
+                                          std::size_t size) {
     log_.Add("WriteFile(" + Marked(text) + "," + std::to_string(size) + ")");
     const std::string path = text.Joined();
     const std::string normal = Normal(path);
@@ -159,9 +169,6 @@ bool FakeFileSystem::WriteFile(const Text& text, const void* data, std::size_t s
     const std::string parent = ParentOf(normal);
     if (!parent.empty() && !directories_.count(parent)) return false;
     auto existing = files_.find(normal);
-    // The Win32 layer's choice of attributes, answered as Windows answers it.
-    const std::uint32_t requested = AttributesForReplacing(
-        existing != files_.end() ? std::optional<std::uint32_t>(existing->second.attributes) : std::nullopt);
     if (existing != files_.end() && !WindowsReplacesFile(existing->second.attributes, requested)) return false;
     const std::uint32_t created = (requested & ~FileAttributeNormal) | FileAttributeArchive;
     // The old content is cut away first; the new one is written as far as it fits.

@@ -28,7 +28,6 @@ public:
     bool SecureDirectory(const std::string& path, const std::string& securityDescriptor) override;
     PathEntry Examine(const std::string& path) override;
     bool CreateSecuredDirectory(const std::string& path, const std::string& securityDescriptor) override;
-    bool WriteFile(const Text& path, const void* data, std::size_t size) override;
     bool WriteNewFile(const std::string& path, const void* data, std::size_t size) override;
     bool MoveReplacing(const std::string& source, const std::string& target) override;
     bool SetCurrentDirectory(const std::string& path) override;
@@ -69,6 +68,8 @@ public:
     static std::string Normal(const std::string& path);
 
 protected:
+    std::optional<std::uint32_t> AttributesOf(const Text& path) override;
+    bool CreateAlwaysAndWrite(const Text& path, std::uint32_t attributes, const void* data, std::size_t size) override;
     std::vector<FoundFile> SearchEntries(const std::string& pattern, std::uint32_t attributes) override;
 
 private:

@@ -21,25 +21,27 @@ void FakeProgressWindowSystem::StartProgressThread(ProgressWindowState& state) {
     if (threadStart == ThreadStart::AtOnce) RunThreadStart();
 }
 
-// What the real thread does: centre, make the window with its two children, record them.
+// The thread runs the shared body on these calls; with a window made, it would pump messages on.
 void FakeProgressWindowSystem::RunThreadStart() {
-    ProgressWindowState& state = *state_;
-    if (threadStart == ThreadStart::ClassRefused) {
-        state.ThreadEnded = true;
-        return;
-    }
-    state.WindowLeft = CentredOrigin(screenWidth, ProgressWindowState::WindowWidth);
-    state.WindowTop = CentredOrigin(screenHeight, ProgressWindowState::WindowHeight);
-    windows[FrameHandle] = Window{state.PendingCaption.Joined(), state.WindowLeft, state.WindowTop,
-                                  ProgressWindowState::WindowWidth, ProgressWindowState::WindowHeight, false, true};
-    const auto& line = ProgressWindowState::TextLineBounds;
-    const auto& bar = ProgressWindowState::BarBounds;
-    windows[TextLineHandle] = Window{state.PendingText.Joined(), line.left, line.top, line.width, line.height, true};
-    windows[BarHandle] = Window{"", bar.left, bar.top, bar.width, bar.height, true};
-    state.Window = FrameHandle;
-    state.TextLine = TextLineHandle;
-    state.Bar = BarHandle;
-    windows[FrameHandle].visible = state.RecordWindowMade();
+    if (!MakeProgressWindow(*state_, *this)) state_->ThreadEnded = true;
+}
+
+WindowHandle FakeProgressWindowSystem::CreateFrame(const Text& caption, std::int32_t left, std::int32_t top,
+                                                   std::int32_t width, std::int32_t height) {
+    if (threadStart == ThreadStart::ClassRefused) return 0;
+    windows[FrameHandle] = Window{caption.Joined(), left, top, width, height, false, true};
+    return FrameHandle;
+}
+
+WindowHandle FakeProgressWindowSystem::CreateTextLine(WindowHandle, const Text& text,
+                                                      const ProgressWindowState::Bounds& bounds) {
+    windows[TextLineHandle] = Window{text.Joined(), bounds.left, bounds.top, bounds.width, bounds.height, true};
+    return TextLineHandle;
+}
+
+WindowHandle FakeProgressWindowSystem::CreateBar(WindowHandle, const ProgressWindowState::Bounds& bounds) {
+    windows[BarHandle] = Window{"", bounds.left, bounds.top, bounds.width, bounds.height, true};
+    return BarHandle;
 }
 
 void FakeProgressWindowSystem::PauseBriefly() {

@@ -8,7 +8,7 @@
 
 namespace platform::fake {
 
-class FakeProgressWindowSystem : public ProgressWindowSystem {
+class FakeProgressWindowSystem : public ProgressWindowSystem, private ProgressWindowMaking {
 public:
     explicit FakeProgressWindowSystem(CallLog& log) : log_(log) {}
     void StartProgressThread(ProgressWindowState& state) override;
@@ -51,6 +51,13 @@ public:
 
 private:
     void RunThreadStart();
+    std::int32_t ScreenWidth() override { return screenWidth; }
+    std::int32_t ScreenHeight() override { return screenHeight; }
+    WindowHandle CreateFrame(const Text& caption, std::int32_t left, std::int32_t top, std::int32_t width,
+                             std::int32_t height) override;
+    WindowHandle CreateTextLine(WindowHandle frame, const Text& text, const ProgressWindowState::Bounds& bounds) override;
+    WindowHandle CreateBar(WindowHandle frame, const ProgressWindowState::Bounds& bounds) override;
+    void ShowFrame(WindowHandle frame) override { windows[frame].visible = true; }
     ProgressWindowState* state_ = nullptr;
     CallLog& log_;
 };

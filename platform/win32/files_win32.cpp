@@ -15,16 +15,16 @@
 namespace platform::win32 {
 
 namespace {
-DWORD AttributesOf(const WideString& path) { return ::GetFileAttributesW(path.c_str()); }
+DWORD AttributesAt(const WideString& path) { return ::GetFileAttributesW(path.c_str()); }
 }  // namespace
 
 bool Win32FileSystem::DirectoryExists(const Text& path) {
-    const DWORD attributes = AttributesOf(WideText(path));
+    const DWORD attributes = AttributesAt(WideText(path));
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool Win32FileSystem::FileExists(const Text& path) {
-    const DWORD attributes = AttributesOf(WideText(path));
+    const DWORD attributes = AttributesAt(WideText(path));
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -140,13 +140,16 @@ std::vector<FoundFile> Win32FileSystem::SearchEntries(const std::string& pattern
     return found;
 }
 
-bool Win32FileSystem::WriteFile(const Text& path, const void* data, std::size_t size) {
-    const WideString widePath = WideText(path);
-    const DWORD existing = AttributesOf(widePath);
-    const DWORD attributes = AttributesForReplacing(existing == INVALID_FILE_ATTRIBUTES
-                                                        ? std::nullopt
-                                                        : std::optional<std::uint32_t>(existing));
-    unique_file file(::CreateFileW(widePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr));
+std::optional<std::uint32_t> Win32FileSystem::AttributesOf(const Text& path) {
+    const DWORD attributes = AttributesAt(WideText(path));
+    if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    return attributes;
+}
+
+bool Win32FileSystem::CreateAlwaysAndWrite(const Text& path, std::uint32_t attributes, const void* data,
+                                           std::size_t size) {
+    unique_file file(
+        ::CreateFileW(WideText(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr));
     return file && WriteAll(file.get(), data, size);
 }
 
@@ -215,20 +218,15 @@ bool Win32FileSystem::WriteNewFile(const std::string& path, const void* data, st
 
 // Both the copy and the write fill memory the process has not touched before, which dominates
 // for a large image; on two processors they overlap and take about the time of one.
+// Without a second thread, the plain copy and then the write.
 bool Win32FileSystem::CopyToNewFile(const std::string& path, const void* source, char* buffer, std::size_t size) {
-    const unique_file file = CreateNewFile(path);
-    if (!file) return false;
     CopyProgress progress;
-    if (progress.partCopied) {
-        PartCopier copier(static_cast<const char*>(source), buffer, size, progress);
-        if (copier.Start()) {
-            const bool written = WriteAsCopied(file.get(), buffer, size, progress);
-            progress.abandoned = true;  // after a failed write the copier stops at its next part
-            return written && Flush(file);
-        }
-    }
-    std::memcpy(buffer, source, size);
-    return WriteAll(file.get(), buffer, size) && Flush(file);
+    PartCopier copier(static_cast<const char*>(source), buffer, size, progress);
+    if (!progress.partCopied || !copier.Start()) return FileSystem::CopyToNewFile(path, source, buffer, size);
+    const unique_file file = CreateNewFile(path);
+    const bool written = file && WriteAsCopied(file.get(), buffer, size, progress);
+    progress.abandoned = true;  // after a failed create or write the copier stops at its next part
+    return written && Flush(file);
 }
 
 bool Win32FileSystem::MoveReplacing(const std::string& source, const std::string& target) {

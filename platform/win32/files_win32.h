@@ -14,7 +14,6 @@ public:
     bool SecureDirectory(const std::string& path, const std::string& securityDescriptor) override;
     PathEntry Examine(const std::string& path) override;
     bool CreateSecuredDirectory(const std::string& path, const std::string& securityDescriptor) override;
-    bool WriteFile(const Text& path, const void* data, std::size_t size) override;
     bool WriteNewFile(const std::string& path, const void* data, std::size_t size) override;
     bool CopyToNewFile(const std::string& path, const void* source, char* buffer, std::size_t size) override;
     bool MoveReplacing(const std::string& source, const std::string& target) override;
@@ -23,6 +22,8 @@ public:
     std::optional<FileId> RunningProgramId() override;
 
 protected:
+    std::optional<std::uint32_t> AttributesOf(const Text& path) override;
+    bool CreateAlwaysAndWrite(const Text& path, std::uint32_t attributes, const void* data, std::size_t size) override;
     std::vector<FoundFile> SearchEntries(const std::string& pattern, std::uint32_t attributes) override;
 };
 

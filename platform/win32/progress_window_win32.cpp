@@ -22,16 +22,8 @@ HWND CreateChild(HWND parent, const wchar_t* className, const Text& text, DWORD 
                              bounds.top, bounds.width, bounds.height, parent, nullptr, Module(), nullptr);
 }
 
-LRESULT OnCreate(HWND window, const CREATESTRUCTW& creation) {
-    auto& state = *static_cast<ProgressWindowState*>(creation.lpCreateParams);
-    state.TextLine = FromHwnd(CreateChild(window, L"STATIC", state.PendingText, SS_LEFT, ProgressWindowState::TextLineBounds));
-    state.Bar = FromHwnd(CreateChild(window, PROGRESS_CLASSW, Text(), WS_THICKFRAME, ProgressWindowState::BarBounds));
-    return 0;
-}
-
 LRESULT CALLBACK ProgressWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_CREATE: return OnCreate(window, *reinterpret_cast<const CREATESTRUCTW*>(lParam));
         case WM_DESTROY: ::PostQuitMessage(0); return 0;
         default: return ::DefWindowProcW(window, message, wParam, lParam);
     }
@@ -51,19 +43,32 @@ bool RegisterPlainWindowClass() {
     return ::RegisterClassExW(&windowClass) != 0;
 }
 
-// The window body: make the window once, then pump its messages for the rest of the process.
+class Win32ProgressWindowMaking : public ProgressWindowMaking {
+public:
+    std::int32_t ScreenWidth() override { return ::GetSystemMetrics(SM_CXSCREEN); }
+    std::int32_t ScreenHeight() override { return ::GetSystemMetrics(SM_CYSCREEN); }
+    WindowHandle CreateFrame(const Text& caption, std::int32_t left, std::int32_t top, std::int32_t width,
+                             std::int32_t height) override {
+        ::InitCommonControls();
+        if (!RegisterPlainWindowClass()) return 0;
+        return FromHwnd(::CreateWindowExW(FrameExStyle, ClassName, WideText(caption).c_str(), WS_DLGFRAME, left, top,
+                                          width, height, nullptr, nullptr, Module(), nullptr));
+    }
+    WindowHandle CreateTextLine(WindowHandle frame, const Text& text,
+                                const ProgressWindowState::Bounds& bounds) override {
+        return FromHwnd(CreateChild(ToHwnd(frame), L"STATIC", text, SS_LEFT, bounds));
+    }
+    WindowHandle CreateBar(WindowHandle frame, const ProgressWindowState::Bounds& bounds) override {
+        return FromHwnd(CreateChild(ToHwnd(frame), PROGRESS_CLASSW, Text(), WS_THICKFRAME, bounds));
+    }
+    void ShowFrame(WindowHandle frame) override { ::ShowWindow(ToHwnd(frame), SW_SHOWNORMAL); }
+};
+
+// Make the window once, then pump its messages for the rest of the process. Without a window
+// there is nothing to pump; ending tells the waiting main thread so.
 void RunProgressWindow(ProgressWindowState& state) {
-    state.WindowLeft = CentredOrigin(::GetSystemMetrics(SM_CXSCREEN), ProgressWindowState::WindowWidth);
-    state.WindowTop = CentredOrigin(::GetSystemMetrics(SM_CYSCREEN), ProgressWindowState::WindowHeight);
-    ::InitCommonControls();
-    if (!RegisterPlainWindowClass()) return;
-    HWND window = ::CreateWindowExW(FrameExStyle, ClassName, WideText(state.PendingCaption).c_str(), WS_DLGFRAME,
-                                    state.WindowLeft, state.WindowTop, ProgressWindowState::WindowWidth,
-                                    ProgressWindowState::WindowHeight, nullptr, nullptr, Module(), &state);
-    // Without a window there is nothing to pump; ending tells the waiting main thread so.
-    if (!window) return;
-    state.Window = FromHwnd(window);
-    if (state.RecordWindowMade()) ::ShowWindow(window, SW_SHOWNORMAL);
+    Win32ProgressWindowMaking making;
+    if (!MakeProgressWindow(state, making)) return;
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
         ::TranslateMessage(&message);

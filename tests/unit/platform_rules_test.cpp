@@ -102,6 +102,29 @@ TEST_F(FindFilesTest, ADriveRootHasNoSelfOrParentEntry) {
     EXPECT_TRUE(Names("C:\\Missing\\*.*", 0x3F).empty());
 }
 
+class WriteFileTest : public PlatformTest {};
+
+// The attributes are chosen once, above the raw create, for whatever is there: a hidden or system
+// file is replaced keeping those bits (Windows refuses a plain file in its place), a read-only one
+// is refused, and the new file is otherwise plain.
+TEST_F(WriteFileTest, ReplacesAsWindowsAllowsKeepingHiddenAndSystem) {
+    const struct {
+        std::uint32_t existing;
+        bool written;
+        std::uint32_t after;
+    } cases[] = {
+        {0x20, true, 0x20}, {0x22, true, 0x22}, {0x24, true, 0x24}, {0x26, true, 0x26}, {0x21, false, 0x21},
+    };
+    for (const auto& c : cases) {
+        fake.files.AddFile("C:\\Menu\\link.url", "old", c.existing);
+        EXPECT_EQ(fake.files.WriteFile(platform::Text("C:\\Menu\\link.url"), "new", 3), c.written) << c.existing;
+        EXPECT_EQ(fake.files.Attributes("C:\\Menu\\link.url"), c.after) << c.existing;
+        EXPECT_EQ(*fake.files.FileContent("C:\\Menu\\link.url"), c.written ? "new" : "old") << c.existing;
+    }
+    EXPECT_TRUE(fake.files.WriteFile(platform::Text("C:\\Menu\\new.url"), "new", 3));
+    EXPECT_EQ(fake.files.Attributes("C:\\Menu\\new.url"), 0x20u);
+}
+
 TEST(KeyPathTest, ALeadingBackslashStartsAtTheRootAnyOtherPathAtTheOpenKey) {
     const struct {
         std::string path;
