@@ -7,6 +7,35 @@
 namespace platform::fake {
 
 // Paths are stepped by characters, as Windows reads them (platform/path_steps.h).
+namespace {
+
+// No name holds these; a second byte that equals one of them is part of its character.
+bool HasForbiddenCharacter(const std::string& path) {
+    for (std::size_t at = 0; at < path.size(); at = NextCharacter(path, at))
+        if (NextCharacter(path, at) == at + 1 && std::string("<>\"|?*").find(path[at]) != std::string::npos)
+            return true;
+    return false;
+}
+
+// A name against a search pattern, both case folded, as Windows matches them: "*" any run of
+// characters, "?" one character; "*.*" matches every name, with a dot or without.
+bool MatchesWildcard(const std::string& name, const std::string& pattern, std::size_t n = 0, std::size_t p = 0) {
+    if (pattern.compare(p, std::string::npos, "*.*") == 0) return true;
+    if (p == pattern.size()) return n == name.size();
+    if (pattern[p] == '*')
+        for (std::size_t from = n;; from = NextCharacter(name, from)) {
+            if (MatchesWildcard(name, pattern, from, p + 1)) return true;
+            if (from >= name.size()) return false;
+        }
+    if (n == name.size()) return false;
+    const std::size_t nameNext = NextCharacter(name, n), patternNext = NextCharacter(pattern, p);
+    const bool same = (pattern[p] == '?' && patternNext == p + 1) ||
+                      name.compare(n, nameNext - n, pattern, p, patternNext - p) == 0;
+    return same && MatchesWildcard(name, pattern, nameNext, patternNext);
+}
+
+}  // namespace
+
 std::string FakeFileSystem::Normal(const std::string& path) {
     std::string normal = path;
     std::replace(normal.begin(), normal.end(), '/', '\\');
@@ -37,7 +66,7 @@ bool FakeFileSystem::CreateDirectory(const Text& text) {
     const std::string parent = ParentOf(normal);
     if (!parent.empty() && !directories_.count(parent)) return false;
     // As Windows answers: a drive the test did not add does not exist, and no name holds these.
-    if (IsDriveRoot(normal) || normal.find_first_of("<>\"|?*") != std::string::npos) return false;
+    if (IsDriveRoot(normal) || HasForbiddenCharacter(normal)) return false;
     directories_[normal] = path;
     return true;
 }
@@ -127,26 +156,31 @@ bool FakeFileSystem::IsHeldOpen(const std::string& normal) const {
     return false;
 }
 
-// As Windows answers: every folder but a drive's root starts with "." and "..".
+// As Windows answers: the entries whose names match the pattern's last step, and in every
+// folder but a drive's root "." and ".." (when the pattern takes them).
 std::vector<FoundFile> FakeFileSystem::SearchEntries(const std::string& pattern, std::uint32_t attributes) {
     log_.Add("FindFiles(" + pattern + "," + Hex(attributes) + ")");
-    const std::string folder = ParentOf(Normal(pattern));
+    const std::string normalPattern = Normal(pattern);
+    const std::string folder = ParentOf(normalPattern);
+    const std::string namePattern = normalPattern.substr(folder.size() + 1);
     std::vector<FoundFile> found;
     if (!directories_.count(folder)) return found;
+    auto add = [&](FoundFile entry) {
+        if (MatchesWildcard(AsciiLowerCase(entry.name), namePattern)) found.push_back(std::move(entry));
+    };
     if (!IsDriveRoot(folder)) {
-        found.push_back(FoundFile{".", FileAttributeDirectory, 0});
-        found.push_back(FoundFile{"..", FileAttributeDirectory, 0});
+        add(FoundFile{".", FileAttributeDirectory, 0});
+        add(FoundFile{"..", FileAttributeDirectory, 0});
     }
     for (const auto& [normal, original] : directories_)
         if (ParentOf(normal) == folder)
-            found.push_back(FoundFile{original.substr(LastSeparator(original) + 1),
-                                      FileAttributeDirectory | (links_.count(normal) ? FileAttributeReparsePoint : 0u),
-                                      0});
+            add(FoundFile{original.substr(LastSeparator(original) + 1),
+                          FileAttributeDirectory | (links_.count(normal) ? FileAttributeReparsePoint : 0u), 0});
     for (const auto& [normal, file] : files_) {
         if (ParentOf(normal) != folder) continue;
         const auto reported = reportedSizes_.find(normal);
-        found.push_back(FoundFile{file.path.substr(LastSeparator(file.path) + 1), file.attributes,
-                                  reported != reportedSizes_.end() ? reported->second : file.content.size()});
+        add(FoundFile{file.path.substr(LastSeparator(file.path) + 1), file.attributes,
+                      reported != reportedSizes_.end() ? reported->second : file.content.size()});
     }
     return found;
 }

@@ -2,6 +2,8 @@
 // code page, where the second byte of a character can be 0x5C "\" or 0x7C "|", and on UTF-8.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/install_folder_rule.h"
 #include "common/path_helpers.h"
 #include "setup/wizard/target_folder.h"
@@ -70,6 +72,40 @@ TEST_F(DoubleByteCodePage, TheSettingsPageTakesAFolderEndingInSo) {
     // Its second byte 5C is no separator: the levels looked at for links are the two folders.
     EXPECT_EQ(fake.log.Starting("Examine"), (std::vector<std::string>{"Examine(C:\\Morvalen)", "Examine(C:\\Morvalen)",
                                                                         "Examine(C:\\Morvalen\\" + So + ")"}));
+}
+
+// The fakes answer as Windows does on a double-byte system, so the tests above lean on them safely.
+TEST_F(DoubleByteCodePage, TheFakeFileSystemMakesFoldersNamedSoAndPo) {
+    fake.files.AddDirectory("C:\\");
+    EXPECT_TRUE(fake.files.ForceDirectories("C:\\Morvalen\\" + Po + "\\" + So));
+    EXPECT_TRUE(fake.files.DirectoryExists("C:\\Morvalen\\" + Po));
+    EXPECT_TRUE(fake.files.DirectoryExists("C:\\Morvalen\\" + Po + "\\" + So));
+    EXPECT_EQ(fake.files.Subfolders("C:\\Morvalen"), std::vector<std::string>{"C:\\Morvalen\\" + Po});
+    EXPECT_FALSE(fake.files.CreateDirectory(platform::Text("C:\\Morvalen\\a|b")));
+}
+
+TEST_F(DoubleByteCodePage, TheFakeFileSystemFoldsOnlyWholeAsciiLetters) {
+    // 83 41 and 83 61 are two characters whose second bytes are "A" and "a".
+    fake.files.AddFile("C:\\T\\\x83\x41.txt", "x");
+    EXPECT_TRUE(fake.files.FileExists(platform::Text("C:\\t\\\x83\x41.TXT")));
+    EXPECT_FALSE(fake.files.FileExists(platform::Text("C:\\T\\\x83\x61.txt")));
+}
+
+TEST_F(DoubleByteCodePage, TheFakeSearchMatchesItsWildcardByCharacters) {
+    fake.files.AddFile("C:\\T\\" + So + ".tmp", "s");
+    fake.files.AddFile("C:\\T\\~mvpart.TMP", "p");
+    fake.files.AddFile("C:\\T\\ab.tmp", "a");
+    fake.files.AddFile("C:\\T\\notes.txt", "n");
+    auto names = [&](const std::string& pattern) {
+        std::vector<std::string> found;
+        for (const platform::FoundFile& entry : fake.files.FindFiles(pattern, 0)) found.push_back(entry.name);
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    EXPECT_EQ(names("C:\\T\\?.tmp"), std::vector<std::string>{So + ".tmp"});
+    EXPECT_EQ(names("C:\\T\\~MV*.tmp"), std::vector<std::string>{"~mvpart.TMP"});
+    EXPECT_EQ(names("C:\\T\\*.txt"), std::vector<std::string>{"notes.txt"});
+    EXPECT_EQ(names("C:\\T\\*.*"), (std::vector<std::string>{"ab.tmp", "notes.txt", "~mvpart.TMP", So + ".tmp"}));
 }
 
 TEST_F(PlatformTest, SingleByteCodePagesReadEveryByteAsACharacter) {
