@@ -29,3 +29,5 @@ void ShowErrorMessage(const std::string& englishText, const std::string& russian
 void ShowWarningMessage(const std::string& englishText, const std::string& russianText) {
     ShowBilingualMessage(englishText, russianText, WarningBoxFlags);
 }
+
+void ShowNoRegistryAccess() { ShowErrorMessage("No access to system registry", "Нет доступа к системному реестру"); }

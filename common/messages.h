@@ -14,6 +14,8 @@ void ShowBilingualTexts(const platform::Text& englishText, const platform::Text&
 // The usual case: an English text in the system's code page, a Russian one in Windows-1251.
 void ShowBilingualMessage(const std::string& englishText, const std::string& russianText, std::uint32_t flags);
 void ShowErrorMessage(const std::string& englishText, const std::string& russianText);
+// The error box of a registry value that could not be read, which ends either program.
+void ShowNoRegistryAccess();
 void ShowWarningMessage(const std::string& englishText, const std::string& russianText);
 
 // A Russian box whatever the interface: no owner, Russian buttons.

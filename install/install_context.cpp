@@ -64,7 +64,7 @@ bool BuildInstallContext() {
     try {
         s.UserProgramsFolder = ReadFolder(RootKey::CurrentUser, ShellFoldersKey, "Programs");
     } catch (const platform::RegistryError&) {
-        ShowErrorMessage("No access to system registry", "Нет доступа к системному реестру");
+        ShowNoRegistryAccess();
         return false;
     }
     s.UninstallKeyPath = currentVersion + "Uninstall\\";

@@ -11,7 +11,7 @@ int RunSetupProgram() {
         if (!RunStartupChecks()) return 0;
     } catch (const platform::RegistryError&) {
         // A machine-wide value of an unexpected type: nothing has been written yet.
-        ShowErrorMessage("No access to system registry", "Нет доступа к системному реестру");
+        ShowNoRegistryAccess();
         return 0;
     }
     RunSetupForm();

@@ -86,7 +86,7 @@ bool BuildUninstallContext() {
     try {
         ReadSystemFolders(c);
     } catch (const platform::RegistryError&) {
-        ShowErrorMessage("No access to system registry", "Нет доступа к системному реестру");
+        ShowNoRegistryAccess();
         return false;
     }
     c.UninstallKeyPath = std::string(CommonSettingsBlock::CurrentVersionKey) + "Uninstall\\";

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/path_steps.h"
+
 namespace platform::fake {
 namespace {
 
@@ -29,11 +31,8 @@ std::string TakeWord(std::string& rest) {
     return word;
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
+// Names are matched as Windows matches them, letter case ignored.
+std::string Lower(const std::string& text) { return AsciiLowerCase(text); }
 
 }  // namespace
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/path_steps.h"
+
 namespace platform::fake {
 namespace {
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
+// Names are matched as Windows matches them, letter case ignored.
+std::string Lower(const std::string& text) { return AsciiLowerCase(text); }
 
 std::string Trimmed(std::string path) {
     while (!path.empty() && path.front() == '\\') path.erase(path.begin());
