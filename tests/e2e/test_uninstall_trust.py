@@ -62,15 +62,20 @@ LINK_CASES = {
     "link-as-parent-folder": ("C:\\Games\\Morvalen\\", "parent", "C:\\Games-away\\Morvalen\\uninstall.exe"),
     # Another folder, a real one, in the installation folder's place: not the folder the setup made.
     "other-folder-in-place": ("C:\\Morvalen\\", "replaced", "C:\\Morvalen-away\\uninstall.exe"),
+    # An entry of an older setup, which recorded no identity: the link alone must be refused.
+    "link-in-place-entry-without-identity": ("C:\\Morvalen\\", "before", "C:\\Morvalen-away\\uninstall.exe"),
 }
 
 
 @pytest.mark.parametrize("case", LINK_CASES)
 @pytest.mark.wine_locale("ru")
-def test_no_file_outside_the_installation_is_deleted(shipping_build, wine_prefix, driver, screenshot,
+def test_no_file_outside_the_installation_is_deleted(shipping_build, wine_prefix, driver, screenshot, machine,
                                                      start_uninstaller, case):
     folder, when, uninstaller = LINK_CASES[case]
-    install(wine_prefix, driver, shipping_build, screenshot, folder)
+    if case.endswith("without-identity"):
+        lay_out_installation(wine_prefix, driver, shipping_build, machine, folder)
+    else:
+        install(wine_prefix, driver, shipping_build, screenshot, folder)
     victim_folder = "C:\\Games-other\\Morvalen\\" if when == "parent" else "C:\\Victim\\"
     victim = lay_out_victim(wine_prefix, victim_folder)
     if when == "before":
