@@ -8,7 +8,7 @@
 # prefix), else the x86_64 build of the same sources.
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD
-if /lib/ld-linux.so.2 --help >/dev/null 2>&1; then
+if "$root/tools/host-runs-32bit.sh"; then
   arch=i686 wine=wine
 else
   arch=x86_64 wine=/usr/lib/wine/wine64

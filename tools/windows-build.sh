@@ -11,7 +11,7 @@ build() {
 }
 
 build win32
-if /lib/ld-linux.so.2 --help >/dev/null 2>&1; then
+if tools/host-runs-32bit.sh; then
   echo "$PWD/build/win32"
 else
   echo "note: this host cannot execute 32-bit programs; Wine runs the x86_64 build of the same sources" >&2

@@ -11,7 +11,6 @@ from .locks import exclusive
 from .paths import REPO_ROOT, host_to_windows, windows_to_host
 from .xvfb import SCREEN
 
-WINE32_LOADER = "/usr/lib/wine/wine"
 WINE64_LOADER = "/usr/lib/wine/wine64"
 
 # Locale name -> (host locale that LC_ALL names, user LCID, ANSI code page) as Wine makes them.
@@ -37,11 +36,8 @@ WINE_MARLETT_FONT = Path("/usr/share/wine/fonts/marlett.ttf")
 
 
 def host_runs_32bit() -> bool:
-    """Whether the kernel executes i386 programs (Wine's 32-bit loader)."""
-    try:
-        return subprocess.run([WINE32_LOADER, "--version"], capture_output=True, timeout=30).returncode == 0
-    except OSError:
-        return False
+    """Whether Wine runs 32-bit programs here (tools/host-runs-32bit.sh, which the build asks too)."""
+    return subprocess.run([str(REPO_ROOT / "tools" / "host-runs-32bit.sh")], timeout=30).returncode == 0
 
 
 @dataclass
