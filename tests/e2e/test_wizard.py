@@ -3,6 +3,7 @@ rules, the folder picker, and every way of leaving without installing."""
 import pytest
 
 from harness import IDCANCEL, IDOK, wait_until
+from harness.snapshot import file_entries
 from harness.xvfb import SCREEN
 from product import DEFAULT_FOLDER as PROPOSED_FOLDER, UNINSTALL_KEY
 from setup_run import (BROWSE, CANCEL, CANNOT_CREATE, CAPTION, DESKTOP_OPTION, FOLDER_LABEL, FOLDER_WORD_WARNING,
@@ -130,21 +131,26 @@ def test_folder_without_the_product_word_is_refused_and_the_page_stays(run, driv
     nothing_installed(driver, before)
 
 
-@pytest.mark.parametrize("folder", [
-    "Q:\\Morvalen",  # no such drive
-    "C:\\Morvalen",  # an existing file of that name
-    "C:\\Morvalen?",  # a character Windows forbids in names
-    "C:\\Morvalen\\" + "x" * 300,  # longer than MAX_PATH
-    "Morvalen",  # relative: would land in whatever folder is current
-], ids=["missing-drive", "existing-file", "forbidden-character", "too-long", "relative"])
-def test_folder_that_cannot_be_made_is_refused_and_cancel_installs_nothing(run, driver, form, wine_prefix,
-                                                                          snapshot, folder):
+# Typed folder -> why it cannot be made; all of them tried one after the other in one run.
+CANNOT_BE_MADE = {
+    "Q:\\Morvalen": "no such drive",
+    "C:\\Morvalen": "an existing file of that name",
+    "C:\\Morvalen?": "a character Windows forbids in names",
+    "C:\\Morvalen\\" + "x" * 300: "longer than MAX_PATH",
+    "Morvalen": "relative: would land in whatever folder is current",
+}
+
+
+def test_folders_that_cannot_be_made_are_refused_and_cancel_installs_nothing(run, driver, form, wine_prefix,
+                                                                            snapshot):
     (wine_prefix.drive_c / "Morvalen").write_text("a file, not a folder")
     before = snapshot()
     open_settings_page(run, driver, form)
-    try_folder(driver, form, folder)
-    box_reads(driver, CANNOT_CREATE)
-    assert Controls(driver, form).text(SETTINGS_GROUP)["visible"]
+    for folder, why in CANNOT_BE_MADE.items():
+        try_folder(driver, form, folder)
+        box_reads(driver, CANNOT_CREATE)
+        assert Controls(driver, form).text(SETTINGS_GROUP)["visible"], why
+        assert file_entries(wine_prefix.drive_c) == before.files, why
     driver.click(parent=form, text=CANCEL)
     assert run.wait_exit() == 0
     nothing_installed(driver, before)
