@@ -178,18 +178,12 @@ def test_hidden_and_system_targets_are_replaced_by_plain_files(driver, wine_pref
     assert process.wait(30) == 0
 
 
-# Resource name and type as asked for -> the carried file they name.
-LETTER_CASES = {("Uninstall", "EXE"): "uninstall.exe", ("uninstall", "exe"): "uninstall.exe",
-                ("UNINSTALL", "Exe"): "uninstall.exe", ("riched32", "DLL"): "riched32.dll",
-                ("morvalen", "eXe"): "Morvalen.exe"}
-
-
-def test_resource_lookup_ignores_letter_case(wine_prefix, probe, build_inputs, target):
-    # One run of the probe per case, each writing a file of its own.
-    for number, ((name, kind), source) in enumerate(LETTER_CASES.items()):
-        written = f"written-{number}.bin"
-        assert wine_prefix.run(probe, "file", name, kind, TARGET + written) == 0, (name, kind)
-        assert (target / written).read_bytes() == build_inputs[source].read_bytes(), (name, kind)
+@pytest.mark.parametrize("name, kind", [("Uninstall", "EXE"), ("uninstall", "exe"), ("UNINSTALL", "Exe"),
+                                        ("riched32", "DLL"), ("morvalen", "eXe")])
+def test_resource_lookup_ignores_letter_case(wine_prefix, probe, build_inputs, target, name, kind):
+    assert wine_prefix.run(probe, "file", name, kind, TARGET + "written.bin") == 0
+    source = {"uninstall": "uninstall.exe", "riched32": "riched32.dll", "morvalen": "Morvalen.exe"}[name.lower()]
+    assert (target / "written.bin").read_bytes() == build_inputs[source].read_bytes()
 
 
 def test_missing_resource_is_reported_and_leaves_no_empty_file(driver, wine_prefix, probe, target):

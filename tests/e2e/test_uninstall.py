@@ -14,29 +14,28 @@ from uninstall_run import (CONFIRMATION, DEFAULT_MAKER_KEY, FINAL_MESSAGE, MAKER
                            SYSTEM_TEMP, check_script, lay_out_installation, product_registry_items,
                            relative, script_folders, script_path, wait_gone, within, write_file)
 
+@pytest.mark.parametrize("answer", ["no-button", "enter-key"])
 @pytest.mark.parametrize("wine_locale", ["ru", "en"], indirect=True)
 def test_answer_other_than_yes_removes_nothing(wine_prefix, driver, windows_build, machine, start_uninstaller,
-                                               areas_snapshot, wine_locale):
+                                               areas_snapshot, wine_locale, answer):
     lay_out_installation(wine_prefix, driver, windows_build, machine)
     before = areas_snapshot()
-    # Each answer in a run of its own; the second run meets the installation as the first found it.
-    for answer in ("no-button", "enter-key"):
-        run = start_uninstaller(DEFAULT_FOLDER + "uninstall.exe")
-        box = run.first_box()
-        caption, text = CONFIRMATION[wine_locale]
-        assert (box["caption"], box["text"]) == (caption, text.format(folder=DEFAULT_FOLDER)), answer
-        assert [b["id"] for b in box["buttons"]] == [IDYES, IDNO], answer
-        no_button = next(b["hwnd"] for b in box["buttons"] if b["id"] == IDNO)
-        assert driver.focus(box)["hwnd"] == no_button, f"{answer}: No is the default button"
-        if answer == "no-button":
-            driver.press(box, IDNO)
-        else:
-            driver.keys(box, "enter")
-        assert run.exit_code() == 0, answer
-        registry, files = before.changes()
-        assert not registry, f"{answer}: {registry}"
-        assert not files, f"{answer}: {files}"
-        assert not script_path(wine_prefix, machine).exists(), answer
+    run = start_uninstaller(DEFAULT_FOLDER + "uninstall.exe")
+    box = run.first_box()
+    caption, text = CONFIRMATION[wine_locale]
+    assert (box["caption"], box["text"]) == (caption, text.format(folder=DEFAULT_FOLDER))
+    assert [b["id"] for b in box["buttons"]] == [IDYES, IDNO]
+    no_button = next(b["hwnd"] for b in box["buttons"] if b["id"] == IDNO)
+    assert driver.focus(box)["hwnd"] == no_button, "No is the default button"
+    if answer == "no-button":
+        driver.press(box, IDNO)
+    else:
+        driver.keys(box, "enter")
+    assert run.exit_code() == 0
+    registry, files = before.changes()
+    assert not registry, str(registry)
+    assert not files, str(files)
+    assert not script_path(wine_prefix, machine).exists()
 
 
 @pytest.mark.parametrize("wine_locale", ["ru", "en"], indirect=True)
