@@ -193,6 +193,11 @@ def signed_build(arch: str) -> tuple:
     return tree, keys
 
 
+def _head(path: Path, size: int) -> bytes:
+    with open(path, "rb") as file:
+        return file.read(size)
+
+
 def large_image_build(usual: Path, arch: str) -> tuple:
     """build/tests/large-image-<arch>: a build whose product image is the stand-in program of the
     usual build folder `usual` with LARGE_IMAGE_MIB of random bytes appended (still a PE of the
@@ -203,7 +208,7 @@ def large_image_build(usual: Path, arch: str) -> tuple:
     with exclusive(f"large-image-{arch}"):
         standin = (usual / "standin_product.exe").read_bytes()
         size = len(standin) + (LARGE_IMAGE_MIB << 20)
-        if not image.exists() or image.stat().st_size != size or image.read_bytes()[:len(standin)] != standin:
+        if not image.exists() or image.stat().st_size != size or _head(image, len(standin)) != standin:
             image.write_bytes(standin + random.Random(LARGE_IMAGE_MIB).randbytes(LARGE_IMAGE_MIB << 20))
         tree.make(MORVALEN_PRODUCT_IMAGE=str(image))
     return tree, image
