@@ -13,6 +13,7 @@ from harness.wine import host_runs_32bit as probe_host_runs_32bit
 from harness.wine import use_virtual_desktop
 from harness.xvfb import Xvfb
 from installed import carried_paths
+from setup_run import SetupRun
 from uninstall_run import AREAS, Machine, Uninstaller
 
 TEST_TIMEOUT = float(os.environ.get("MV_E2E_TEST_TIMEOUT", "300"))
@@ -186,6 +187,12 @@ def screenshot(xvfb, test_artifacts):
     """screenshot("name", rect=None) saves the screen, or the part `rect` ([left, top, right, bottom],
     e.g. a window's "rect") of it, as <artifacts>/<test>/name.png and returns the path."""
     return lambda name, rect=None: xvfb.screenshot(test_artifacts / f"{safe_name(name)}.png", rect)
+
+
+@pytest.fixture
+def setup_run(wine_prefix, driver, windows_build, screenshot):
+    """The setup as a user goes through it: start, the wizard's pages, the report (setup_run.py)."""
+    return SetupRun(wine_prefix, driver, windows_build, screenshot)
 
 
 @pytest.fixture

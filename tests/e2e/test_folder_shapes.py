@@ -6,7 +6,7 @@ import pytest
 
 from harness import IDOK, IDYES
 from product import DEFAULT_FOLDER, UNINSTALL_KEY
-from setup_run import (CANCEL, CANNOT_CREATE, SETTINGS_GROUP, Controls, SetupRun, box_reads, open_settings_page,
+from setup_run import (CANCEL, CANNOT_CREATE, SETTINGS_GROUP, Controls, box_reads, open_settings_page,
                        try_folder)
 from uninstall_run import AREAS, CONFIRMATION, FINAL_MESSAGE, NOT_FOUND, Machine, Uninstaller, script_path, wait_gone
 
@@ -33,22 +33,17 @@ REFUSED = {
 }
 
 
-@pytest.fixture
-def run(wine_prefix, driver, windows_build, screenshot):
-    return SetupRun(wine_prefix, driver, windows_build, screenshot)
-
-
-def test_shapes_the_uninstaller_would_not_remove_are_refused_on_the_page(run, driver, wine_prefix, snapshot):
+def test_shapes_the_uninstaller_would_not_remove_are_refused_on_the_page(setup_run, driver, wine_prefix, snapshot):
     before = snapshot()
-    form = run.start().open_licence_page()
-    open_settings_page(run, driver, form)
+    form = setup_run.start().open_licence_page()
+    open_settings_page(setup_run, driver, form)
     for typed, not_made in REFUSED.items():
         try_folder(driver, form, typed)
         box_reads(driver, CANNOT_CREATE)
         assert Controls(driver, form).text(SETTINGS_GROUP)["visible"], typed
         assert not (wine_prefix.drive_c / not_made).exists(), typed
     driver.click(parent=form, text=CANCEL)
-    assert run.wait_exit() == 0
+    assert setup_run.wait_exit() == 0
     registry, files = before.changes()
     assert not registry and not files, f"{registry}\n{files}"
 
@@ -58,11 +53,11 @@ def test_shapes_the_uninstaller_would_not_remove_are_refused_on_the_page(run, dr
                                    "C:\\Ігри\\Morvalen"],
                          ids=["forward-slashes", "longest-folder", "em-dash", "ukrainian-i"])
 def test_accepted_shape_is_removed_completely_and_a_second_uninstall_removes_nothing(
-        run, driver, wine_prefix, windows_build, snapshot, screenshot, typed):
+        setup_run, driver, wine_prefix, windows_build, snapshot, screenshot, typed):
     machine = Machine.read(driver, wine_prefix)
     folder = typed + "\\"
-    run.close_report(run.install(folder=typed, desktop=True, run_after=False))
-    assert run.wait_exit() == 0
+    setup_run.close_report(setup_run.install(folder=typed, desktop=True, run_after=False))
+    assert setup_run.wait_exit() == 0
     entry = driver.reg_read("HKLM", UNINSTALL_KEY, "UninstallString")["data"]
     assert entry == folder + "uninstall.exe"
     host_folder = wine_prefix.host_path(folder.replace("/", "\\"))

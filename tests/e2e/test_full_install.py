@@ -10,11 +10,6 @@ from installed import (DESKTOP, MENU_ROOT, REPORT, REPORT_DESKTOP, UNINSTALL_LIN
 from product import DEFAULT_FOLDER, DISPLAY_NAME, UNINSTALL_KEY, WOW_UNINSTALL_KEY
 from setup_run import PRODUCT_CLASS, SetupRun
 
-@pytest.fixture
-def setup_run(wine_prefix, driver, windows_build, screenshot):
-    return SetupRun(wine_prefix, driver, windows_build, screenshot)
-
-
 # The README's pictures come from this test: the virtual desktop draws the windows' title bars.
 @pytest.mark.parametrize("wine_locale", ["ru", "en"], indirect=True)
 def test_full_install_with_both_options(setup_run, driver, wine_prefix, wine_locale, carried_files):

@@ -3,7 +3,7 @@ written before the wizard is confirmed."""
 import pytest
 
 from harness import IDNO, IDYES, wait_until
-from setup_run import FORM_CLASS, LANGUAGE_PROMPT_CAPTION, PRODUCT_CLASS, SetupRun, as_shown
+from setup_run import FORM_CLASS, LANGUAGE_PROMPT_CAPTION, PRODUCT_CLASS, as_shown
 
 PROMPT_TEXT = (
     "The Morvalen is a Russian-language program.\r\nCan you read the following line?\r\n"
@@ -11,11 +11,6 @@ PROMPT_TEXT = (
     "To ensure correct representation of Russian messages you may set Russian language for non-Unicode "
     "programs in Regional Options of the Control Panel.\r\n"
     "Would you like to continue installation of the program?")
-
-
-@pytest.fixture
-def setup_run(wine_prefix, driver, windows_build, screenshot):
-    return SetupRun(wine_prefix, driver, windows_build, screenshot)
 
 
 def test_english_locale_asks_and_no_ends_without_writing(setup_run, driver, wine_prefix, snapshot):

@@ -13,8 +13,7 @@ from installed import (DESKTOP, MENU_ROOT, PUBLISHER, REPORT, REPORT_DESKTOP, TI
                        WEB_LINK, check_entry, check_link, today)
 from product import CURRENT_VERSION, DEFAULT_FOLDER, UNINSTALL_KEY, WOW_UNINSTALL_KEY
 from setup_run import (BROWSE, CANCEL, CANNOT_CREATE, CAPTION, DESKTOP_OPTION, FOLDER_LABEL, FOLDER_WORD_WARNING,
-                       FORM_CLASS, LICENCE_ACCEPT, NEXT, PRE_LICENCE, PROGRESS_CLASS, RUN_OPTION, SETTINGS_GROUP, TITLE,
-                       SetupRun)
+                       FORM_CLASS, LICENCE_ACCEPT, NEXT, PRE_LICENCE, PROGRESS_CLASS, RUN_OPTION, SETTINGS_GROUP, TITLE)
 from uninstall_run import CONFIRMATION, FINAL_MESSAGE, Uninstaller, wait_gone
 
 # The licence as the setup form's description gives it (test_wizard.py has the other texts).
@@ -31,11 +30,6 @@ LICENCE = (
     "повреждения, потери прибыли или любые другие виды потерь, связанные с использованием (правильным или "
     "неправильным) этой программы, а также её последующих обновлений.")
 ES_MULTILINE = 0x4
-
-
-@pytest.fixture
-def setup_run(wine_prefix, driver, windows_build, screenshot):
-    return SetupRun(wine_prefix, driver, windows_build, screenshot)
 
 
 def uninstall(prefix, driver, folder, screenshot):
