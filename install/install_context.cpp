@@ -3,6 +3,7 @@
 #include "common/common_settings.h"
 #include "common/messages.h"
 #include "common/path_helpers.h"
+#include "common/registry_folders.h"
 #include "common/registry_key_scope.h"
 #include "common/system_identification.h"
 #include "platform/service.h"
@@ -12,29 +13,12 @@ using platform::RootKey;
 
 namespace {
 
-const std::string ShellFoldersKey = std::string(CommonSettingsBlock::CurrentVersionKey) + "Explorer\\Shell Folders";
-
-std::string ReadFolder(RootKey root, const std::string& key, const std::string& value) {
-    platform::Registry& registry = *CommonSettings.SetupRegistry;
-    RegistryKeyScope scope(registry);
-    registry.SetRootKey(root);
-    std::string folder;
-    if (registry.OpenKey(key, false)) folder = ReadTextIfPresent(registry, value);
-    AppendBackslash(folder);
-    return folder;
-}
-
+// The machine's shell folders; the programs menu only on the NT family.
 void ReadMachineShellFolders() {
-    platform::Registry& registry = *CommonSettings.SetupRegistry;
-    RegistryKeyScope scope(registry);
-    registry.SetRootKey(RootKey::LocalMachine);
-    const bool opened = registry.OpenKey(ShellFoldersKey, false);
-    CommonSettings.CommonDesktopFolder = opened ? ReadTextIfPresent(registry, "Common Desktop") : "";
-    AppendBackslash(CommonSettings.CommonDesktopFolder);
-    if (IsNtPlatform()) {
-        if (opened) CommonSettings.MenuRootFolder = ReadTextIfPresent(registry, "Common Programs");
-        AppendBackslash(CommonSettings.MenuRootFolder);
-    }
+    CommonSettingsBlock& s = CommonSettings;
+    FolderValues folders{{"Common Desktop", &s.CommonDesktopFolder}};
+    if (IsNtPlatform()) folders.emplace_back("Common Programs", &s.MenuRootFolder);
+    ReadFolderValues(RootKey::LocalMachine, ShellFoldersKey, folders);
 }
 
 // The folder named by an uninstall entry's "UninstallString", or "" when there is none.
@@ -58,11 +42,11 @@ bool BuildInstallContext() {
     CommonSettingsBlock& s = CommonSettings;
     const std::string currentVersion = CommonSettingsBlock::CurrentVersionKey;
     s.MenuRootFolder.clear();
-    s.ProgramFilesFolder = ReadFolder(RootKey::LocalMachine, currentVersion, "ProgramFilesDir");
+    ReadFolderValues(RootKey::LocalMachine, currentVersion, {{"ProgramFilesDir", &s.ProgramFilesFolder}});
     s.IsAdministrator = platform::Use<platform::System>().IsUserAnAdmin();
     ReadMachineShellFolders();
     try {
-        s.UserProgramsFolder = ReadFolder(RootKey::CurrentUser, ShellFoldersKey, "Programs");
+        ReadFolderValues(RootKey::CurrentUser, ShellFoldersKey, {{"Programs", &s.UserProgramsFolder}});
     } catch (const platform::RegistryError&) {
         ShowNoRegistryAccess();
         return false;

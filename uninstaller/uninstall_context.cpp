@@ -7,6 +7,7 @@
 #include "common/install_folder_identity.h"
 #include "common/messages.h"
 #include "common/path_helpers.h"
+#include "common/registry_folders.h"
 #include "common/registry_key_scope.h"
 #include "common/system_identification.h"
 #include "platform/service.h"
@@ -18,25 +19,8 @@ UninstallContextBlock UninstallContext;
 
 namespace {
 
-const std::string ShellFoldersKey = std::string(CommonSettingsBlock::CurrentVersionKey) + "Explorer\\Shell Folders";
-
-// Reads each named value of one key into its folder, each with a backslash; a key
-// that cannot be opened leaves the folders empty. A value that is not text throws.
-using FolderValues = std::vector<std::pair<const char*, std::string*>>;
-
-void ReadFolders(RootKey root, const std::string& key, const FolderValues& folders) {
-    platform::Registry& registry = *CommonSettings.SetupRegistry;
-    RegistryKeyScope scope(registry);
-    registry.SetRootKey(root);
-    const bool opened = registry.OpenKey(key, false);
-    for (const auto& [name, folder] : folders) {
-        if (opened) *folder = ReadTextIfPresent(registry, name);
-        AppendBackslash(*folder);
-    }
-}
-
 void ReadSystemFolders(UninstallContextBlock& c) {
-    ReadFolders(RootKey::LocalMachine, CommonSettingsBlock::CurrentVersionKey,
+    ReadFolderValues(RootKey::LocalMachine, CommonSettingsBlock::CurrentVersionKey,
                 {{"ProgramFilesDir", &c.ProgramFilesFolder}});
     c.UninstallAllowed = !c.ProgramFilesFolder.empty();
     // The system's Temp folder, not the user's: there no other user, nor the user's own
@@ -45,8 +29,8 @@ void ReadSystemFolders(UninstallContextBlock& c) {
     c.TempFolder = windowsFolder.empty() ? std::string() : windowsFolder + "\\Temp\\";
     FolderValues machineFolders{{"Common Desktop", &c.CommonDesktopFolder}};
     if (IsNtPlatform()) machineFolders.emplace_back("Common Programs", &c.MenuRootFolder);
-    ReadFolders(RootKey::LocalMachine, ShellFoldersKey, machineFolders);
-    ReadFolders(RootKey::CurrentUser, ShellFoldersKey,
+    ReadFolderValues(RootKey::LocalMachine, ShellFoldersKey, machineFolders);
+    ReadFolderValues(RootKey::CurrentUser, ShellFoldersKey,
                 {{"Programs", &c.UserProgramsFolder}, {"Desktop", &c.UserDesktopFolder}, {"Startup", &c.StartupFolder}});
 }
 
