@@ -2,11 +2,16 @@
 
 #include "common/messages.h"
 #include "platform/registry.h"
+#include "platform/service.h"
+#include "platform/system.h"
 #include "setup/completion.h"
 #include "setup/startup_checks.h"
 #include "setup/wizard/MVSetupForm.h"
 
 int RunSetupProgram() {
+    // Before any file is opened: where Windows has it, no link that a non-administrator made is
+    // followed by this process; elsewhere the setup looks at the folder's levels itself.
+    platform::Use<platform::System>().EnforceRedirectionTrust();
     try {
         if (!RunStartupChecks()) return 0;
     } catch (const platform::RegistryError&) {

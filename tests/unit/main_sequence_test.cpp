@@ -56,9 +56,14 @@ TEST_F(MainSequenceTest, SetupEndsWithExitCodeZeroWhenTheLanguagePromptFails) {
     fake.registry.SetString(RootKey::LocalMachine, CurrentVersion, "ProgramFilesDir", "C:\\Program Files");
     fake.system.lcid = 0x0409;
     ThrowAtBox(1);
+    fake.log.Clear();
     EXPECT_EQ(RunMainSequence(RunSetupProgram), 0);
     ASSERT_EQ(fake.desktop.boxes.size(), 1u);
     EXPECT_EQ(fake.desktop.boxes[0].caption, "Russian is not basic language on your computer!");
+    // The redirection trust is asked for once the common modules stand, before the setup looks at anything.
+    ASSERT_GE(fake.log.Calls().size(), 2u);
+    EXPECT_EQ(fake.log.Calls()[0], "CreateRegistry(0xF013F)");
+    EXPECT_EQ(fake.log.Calls()[1], "EnforceRedirectionTrust()");
     EXPECT_EQ(CallsAfterTheLastBox(), std::vector<std::string>{});
     EXPECT_TRUE(fake.log.Starting("Registry.Write").empty());
 }
