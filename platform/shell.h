@@ -30,6 +30,10 @@ public:
     virtual std::intptr_t ShellExecuteA(WindowHandle owner, const std::string& verb, const std::string& file,
                                         const std::string& parameters, const std::string& directory,
                                         int showCommand) = 0;
+    // Has the desktop's shell start `file` ("open", in `directory`): the shell runs as the user who
+    // logged on, unelevated, so the program runs with that user's rights and profile. False when no
+    // shell offers its desktop window (none running, or a shell without that automation).
+    virtual bool StartFromDesktop(const std::string& file, const std::string& directory, int showCommand) = 0;
     // Sets every field on a new shell-link object (IShellLinkW) and saves it as `file`; false when that fails.
     virtual bool SaveShellLink(const ShellLink& link, const Text& file) = 0;
 };

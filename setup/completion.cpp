@@ -2,6 +2,7 @@
 
 #include "common/common_settings.h"
 #include "common/messages.h"
+#include "common/path_links.h"
 #include "common/product_marker.h"
 #include "install/install_product.h"
 #include "install/installation_run.h"
@@ -54,10 +55,16 @@ void BringProductWindowToFront() {
 }  // namespace
 
 void LaunchProduct() {
+    // The file was written into a folder only administrators may change; a folder above it that
+    // has become a link since would start another one.
+    if (PathPassesThroughLink(CommonSettings.TargetFolder)) return;
     platform::Use<platform::FileSystem>().SetCurrentDirectory(CommonSettings.TargetFolder);
+    platform::Shell& shell = platform::Use<platform::Shell>();
+    // Started by the desktop's shell, the product runs as the user who logged on, not with the
+    // setup's administrator rights, and keeps its settings in that user's profile.
+    if (shell.StartFromDesktop(ProductExecutablePath(), CommonSettings.TargetFolder, platform::SwShowNormal)) return;
     // No directory of its own: the product starts in the current one, its installation folder.
-    platform::Use<platform::Shell>().ShellExecuteA(0, "open", ProductExecutablePath(), "", "",
-                                                   platform::SwShowNormal);
+    shell.ShellExecuteA(0, "open", ProductExecutablePath(), "", "", platform::SwShowNormal);
 }
 
 void CompleteSetup() {

@@ -18,6 +18,13 @@ std::intptr_t FakeShell::ShellExecuteA(WindowHandle owner, const std::string& ve
     return 42;
 }
 
+bool FakeShell::StartFromDesktop(const std::string& file, const std::string& directory, int showCommand) {
+    log_.Add("StartFromDesktop(" + file + "," + directory + "," + std::to_string(showCommand) + ")");
+    if (!desktopShellRuns) return false;
+    if (onExecute) onExecute(file);
+    return true;
+}
+
 bool FakeShell::SaveShellLink(const ShellLink& link, const Text& file) {
     log_.Add("SaveShellLink(" + Marked(file) + ")");
     if (failLinkSaves) return false;

@@ -124,17 +124,52 @@ INSTANTIATE_TEST_SUITE_P(Reports, ReportTest,
                                          ReportCase{"EnglishWithoutDesktop", 0x0409, false, ReportFirstLine}),
                          [](const testing::TestParamInfo<ReportCase>& info) { return info.param.name; });
 
+// Without the desktop's shell (none running, as in some test set-ups) the setup starts it itself.
 TEST_F(CompletionTest, LaunchStartsTheProductFromTheTargetFolder) {
     StartSetup();
     fake.files.AddDirectory(Target);
     fake.log.Clear();
     LaunchProduct();
     const std::vector<std::string> expected{
+        "Examine(C:\\Program Files)",
+        "Examine(C:\\Program Files\\Morvalen)",
         "SetCurrentDirectory(" + Target + ")",
+        "StartFromDesktop(" + Target + "Morvalen.exe," + Target + ",1)",
         "ShellExecuteA(0x0,open," + Target + "Morvalen.exe,,,1)",
     };
     EXPECT_EQ(fake.log.Calls(), expected);
     EXPECT_EQ(fake.files.currentDirectory, Target);
+}
+
+// The desktop's shell starts it, unelevated, as the user who logged on; the setup does not start
+// it a second time.
+TEST_F(CompletionTest, LaunchGoesThroughTheDesktopsShellWhereOneRuns) {
+    StartSetup();
+    fake.files.AddDirectory(Target);
+    fake.shell.desktopShellRuns = true;
+    std::vector<std::string> started;
+    fake.shell.onExecute = [&](const std::string& file) { started.push_back(file); };
+    fake.log.Clear();
+    LaunchProduct();
+    EXPECT_EQ(fake.log.Starting("StartFromDesktop"),
+              std::vector<std::string>{"StartFromDesktop(" + Target + "Morvalen.exe," + Target + ",1)"});
+    EXPECT_TRUE(fake.log.Starting("ShellExecuteA").empty());
+    EXPECT_EQ(started, std::vector<std::string>{Target + "Morvalen.exe"});
+}
+
+// A folder that has become a link since the files were written would start another program.
+TEST_F(CompletionTest, LaunchStartsNothingThroughALink) {
+    for (const bool desktopShell : {false, true}) {
+        StartSetup();
+        fake.files.AddDirectory("C:\\Program Files\\Morvalen");
+        fake.files.AddLink("C:\\Program Files\\Morvalen");
+        fake.shell.desktopShellRuns = desktopShell;
+        fake.log.Clear();
+        LaunchProduct();
+        EXPECT_TRUE(fake.log.Starting("StartFromDesktop").empty());
+        EXPECT_TRUE(fake.log.Starting("ShellExecuteA").empty());
+        EXPECT_TRUE(fake.log.Starting("SetCurrentDirectory").empty());
+    }
 }
 
 TEST_F(CompletionTest, LaunchGoesOnWhenTheFolderCannotBeEntered) {
