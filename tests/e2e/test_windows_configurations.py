@@ -11,24 +11,13 @@ import pytest
 from harness import IDCANCEL, IDOK, IDYES, wait_until
 from installed import (DESKTOP, MENU_ROOT, PUBLISHER, REPORT, REPORT_DESKTOP, TITLE as LINK_TITLE, UNINSTALL_LINK,
                        WEB_LINK, check_entry, check_link, today)
-from product import CURRENT_VERSION, DEFAULT_FOLDER, UNINSTALL_KEY, WOW_UNINSTALL_KEY
+from product import CURRENT_VERSION, DEFAULT_FOLDER, UNINSTALL_KEY, WOW_UNINSTALL_KEY, licence_text
 from setup_run import (BROWSE, CANCEL, CANNOT_CREATE, CAPTION, DESKTOP_OPTION, FOLDER_LABEL, FOLDER_WORD_WARNING,
                        FORM_CLASS, LICENCE_ACCEPT, NEXT, PRE_LICENCE, PROGRESS_CLASS, RUN_OPTION, SETTINGS_GROUP, TITLE)
 from uninstall_run import CONFIRMATION, FINAL_MESSAGE, Uninstaller, wait_gone
 
 # The licence as the setup form's description gives it (test_wizard.py has the other texts).
-LICENCE = (
-    "Если Вы устанавливаете, копируете данное программное обеспечение или используете его каким-либо иным "
-    "способом, тем самым Вы подтверждаете своё согласие принять обязательство по соблюдению данного "
-    "лицензионного соглашения с конечным пользователем.\r\nЕсли Вы не согласны, то не устанавливайте, не "
-    "копируйте и не используйте это программное обеспечение.\r\n\r\n1. Программа является бесплатной, "
-    "распространяется свободно.\r\n2. Запрещается любая модификация программы, ведущая к невозможности её "
-    "бесплатного использования.\r\n3. Строка пути к папке с установленной программой обязательно должна "
-    "содержать в себе слово \"Morvalen\".\r\n4. Программа распространяется по принципу \"как есть\". При "
-    "этом не предусматривается никаких гарантий, явных или подразумеваемых. Вы используете её на свой "
-    "собственный риск. Ни автор, ни его уполномоченные агенты не несут ответственности за потери данных, "
-    "повреждения, потери прибыли или любые другие виды потерь, связанные с использованием (правильным или "
-    "неправильным) этой программы, а также её последующих обновлений.")
+LICENCE = licence_text()
 ES_MULTILINE = 0x4
 
 

@@ -1,5 +1,9 @@
 // The setup form's handlers on the component layer, with the form and file-system fakes.
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "install/install_folder.h"
 #include "platform/fake/form_fake.h"
@@ -8,6 +12,26 @@
 #include "tests/unit/test_support.h"
 
 namespace {
+
+// tests/licence.txt, which the end-to-end tests read too, as the form holds it: Windows-1251,
+// lines ending in CR LF.
+std::string LicenceText() {
+    std::ifstream file(MV_SOURCE_DIR "/tests/licence.txt", std::ios::binary);
+    std::string utf8((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    while (!utf8.empty() && utf8.back() == '\n') utf8.pop_back();
+    iconv_t convert = iconv_open("CP1251", "UTF-8");
+    std::string text(utf8.size(), '\0');
+    char* in = utf8.data();
+    char* out = text.data();
+    std::size_t inLeft = utf8.size(), outLeft = text.size();
+    const bool converted = iconv(convert, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1);
+    iconv_close(convert);
+    if (!converted || utf8.empty()) return "(tests/licence.txt could not be read)";
+    text.resize(text.size() - outLeft);
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return crlf;
+}
 
 const char* const FolderWordWarning =
     "Строка пути к папке с установленной программой обязательно должна содержать в себе слово \"Morvalen\"!";
@@ -102,18 +126,7 @@ TEST_F(SetupFormTest, EveryFixedTextReachesItsWindowFromWindows1251AndTheFolderS
 
 TEST_F(SetupFormTest, LicenceMemoJoinsTheFiveSegmentsWithTheFolderRuleAsClauseThree) {
     Create();
-    const std::string expected =
-        "Если Вы устанавливаете, копируете данное программное обеспечение или используете его каким-либо иным "
-        "способом, тем самым Вы подтверждаете своё согласие принять обязательство по соблюдению данного "
-        "лицензионного соглашения с конечным пользователем.\r\nЕсли Вы не согласны, то не устанавливайте, не "
-        "копируйте и не используйте это программное обеспечение.\r\n\r\n1. Программа является бесплатной, "
-        "распространяется свободно.\r\n2. Запрещается любая модификация программы, ведущая к невозможности её "
-        "бесплатного использования.\r\n3. Строка пути к папке с установленной программой обязательно должна "
-        "содержать в себе слово \"Morvalen\".\r\n4. Программа распространяется по принципу \"как есть\". При "
-        "этом не предусматривается никаких гарантий, явных или подразумеваемых. Вы используете её на свой "
-        "собственный риск. Ни автор, ни его уполномоченные агенты не несут ответственности за потери данных, "
-        "повреждения, потери прибыли или любые другие виды потерь, связанные с использованием (правильным или "
-        "неправильным) этой программы, а также её последующих обновлений.";
+    const std::string expected = LicenceText();
     EXPECT_EQ(form.LicenceMemo.text, expected);
 }
 
