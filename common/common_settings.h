@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/product_identity.h"
 #include "platform/registry.h"
@@ -20,6 +21,8 @@ struct InstallContext {
     std::string UninstallKeyPath;
     std::string TargetFolder;
     std::string PreviousWowEntryKey;
+    // Folders the wizard made for TargetFolder in this run, outermost first: the run's own.
+    std::vector<std::string> FoldersMadeForTarget;
 };
 
 // The one block of process-wide state that every module reads.

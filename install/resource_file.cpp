@@ -6,13 +6,27 @@
 #include "common/fresh_name.h"
 #include "common/messages.h"
 #include "install/installed_files.h"
+#include "install/kept_aside.h"
+#include "install/undo_journal.h"
 #include "platform/files.h"
+#include "platform/path_steps.h"
 #include "platform/resources.h"
 #include "platform/service.h"
 
 namespace {
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of("\\/") + 1); }
+
+// A read-only target stays refused, as when it was overwritten in place; any other earlier
+// file is kept aside until the run has succeeded.
+bool KeepEarlierFile(const std::string& target) {
+    const std::string name = platform::AsciiLowerCase(target.substr(target.find_last_of("\\/") + 1));
+    constexpr std::uint32_t FilesOfAnyKind =
+        platform::FileAttributeReadOnly | platform::FileAttributeHidden | platform::FileAttributeSystem;
+    for (const platform::FoundFile& found : platform::Use<platform::FileSystem>().FindFiles(target, FilesOfAnyKind))
+        if (platform::AsciiLowerCase(found.name) == name && (found.attributes & platform::FileAttributeReadOnly)) return false;
+    return KeepAsideForNewFile(target, InstallJournal);
+}
 
 bool WriteResourceImage(const std::string& name, const std::string& type, const std::string& target) {
     const std::unique_ptr<platform::ResourceImage> image = platform::Use<platform::Resources>().Load(name, type);
@@ -23,7 +37,8 @@ bool WriteResourceImage(const std::string& name, const std::string& type, const 
     const std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
     if (!buffer) return false;
     platform::FileSystem& files = platform::Use<platform::FileSystem>();
-    // The target is touched only by the one step that puts the whole new file in its place.
+    // The earlier target is moved aside only once the whole new file is on the disk, and the new
+    // one takes its place in one step; a run that fails puts the earlier one back.
     std::string partial;
     const bool written = MakeUnderFreshName(FolderOf(target), PartialFilePrefix, PartialFileSuffix,
                                             PartialFileRandomBytes, AfterFailure::GiveUp,
@@ -31,7 +46,7 @@ bool WriteResourceImage(const std::string& name, const std::string& type, const 
                                                 partial = path;
                                                 return files.CopyToNewFile(path, image->Bytes(), buffer.get(), size);
                                             }).has_value();
-    if (written && files.MoveReplacing(partial, target)) return true;
+    if (written && KeepEarlierFile(target) && files.MoveReplacing(partial, target)) return true;
     if (!partial.empty()) files.DeleteFile(partial);
     return false;
 }

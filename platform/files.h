@@ -114,6 +114,9 @@ public:
     // Puts the file `source` in the place of `target` in one step, replacing a file there; the file
     // keeps the attributes of `source`. Both lie in the same folder.
     virtual bool MoveReplacing(const std::string& source, const std::string& target) = 0;
+    // Gives a file or folder a new name on the same volume, in one step; refuses when anything
+    // already has the new name, and never copies.
+    virtual bool MoveAside(const Text& source, const Text& target) = 0;
     virtual bool SetCurrentDirectory(const std::string& path) = 0;
     // Holds the folder `path` (a full path, no final backslash) when neither it nor a folder above
     // it is a link or junction and the handle names that path; null otherwise, or when it is missing.

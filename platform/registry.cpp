@@ -2,6 +2,8 @@
 
 namespace platform {
 
+bool operator==(const RawValue& a, const RawValue& b) { return a.type == b.type && a.bytes == b.bytes; }
+
 KeyPath ResolveKeyPath(const std::string& path, bool keyIsOpen) {
     const bool fromRoot = !path.empty() && path[0] == '\\';
     return KeyPath{!fromRoot && keyIsOpen, fromRoot ? path.substr(1) : path};
@@ -49,6 +51,15 @@ void Registry::WriteInteger(const std::string& name, std::int32_t value) {
 }
 
 bool Registry::DeleteValue(const std::string& name) { return KeyIsOpen() && current_->DeleteValue(name); }
+
+std::optional<RawValue> Registry::ReadRaw(const std::string& name) {
+    if (!KeyIsOpen()) return std::nullopt;
+    return current_->ReadRaw(name);
+}
+
+void Registry::WriteRaw(const std::string& name, const RawValue& value) {
+    if (!KeyIsOpen() || !current_->WriteRaw(name, value)) throw RegistryError::WriteFailed(name);
+}
 
 bool Registry::DeleteKey(const std::string& path) {
     const KeyPath key = ResolveKeyPath(path, KeyIsOpen());

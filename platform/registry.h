@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "platform/text.h"
@@ -42,6 +43,13 @@ struct StoredValue {
     std::string text;  // of a Text value
 };
 
+// A value as the registry stores it, its type and its bytes: read to be put back unchanged.
+struct RawValue {
+    std::uint32_t type = 0;
+    std::string bytes;
+};
+bool operator==(const RawValue& a, const RawValue& b);
+
 // A key a realisation holds open, or a root key; an open key is closed when this is destroyed.
 // The raw operations only: what they mean to the program is decided once, in Registry.
 class RegistryKey {
@@ -54,6 +62,9 @@ public:
     virtual bool WriteString(const std::string& name, const Text& value) = 0;
     virtual bool WriteDword(const std::string& name, std::int32_t value) = 0;
     virtual bool DeleteValue(const std::string& name) = 0;
+    // None when the value is missing or cannot be read.
+    virtual std::optional<RawValue> ReadRaw(const std::string& name) = 0;
+    virtual bool WriteRaw(const std::string& name, const RawValue& value) = 0;
     // `subKey` below this key with all its subkeys.
     virtual bool DeleteTree(const std::string& subKey, std::uint32_t access) = 0;
 };
@@ -80,6 +91,10 @@ public:
     virtual void WriteString(const std::string& name, const Text& value);
     virtual void WriteInteger(const std::string& name, std::int32_t value);
     virtual bool DeleteValue(const std::string& name);
+    // The value as stored; none when it, or the open key, is missing.
+    virtual std::optional<RawValue> ReadRaw(const std::string& name);
+    // Throws RegistryError when no key is open or the write fails.
+    virtual void WriteRaw(const std::string& name, const RawValue& value);
     // Deletes the key with all its subkeys; relative to the open key, else to the root.
     virtual bool DeleteKey(const std::string& path);
 

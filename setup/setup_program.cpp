@@ -1,6 +1,7 @@
 #include "setup/setup_program.h"
 
 #include "common/messages.h"
+#include "install/undo_journal.h"
 #include "platform/registry.h"
 #include "platform/service.h"
 #include "platform/system.h"
@@ -14,6 +15,9 @@ int RunSetupProgram() {
     platform::Use<platform::System>().EnforceRedirectionTrust();
     try {
         if (!RunStartupChecks()) return 0;
+        // A setup ended by force is undone (or completed) first, so the wizard meets the machine as
+        // that run found it.
+        FinishEndedRun();
     } catch (const platform::RegistryError&) {
         // A machine-wide value of an unexpected type: nothing has been written yet.
         ShowNoRegistryAccess();

@@ -58,6 +58,12 @@ InstallFolderRemoval RemoveInstallFolder(std::unique_ptr<platform::HeldFolder> f
         removal.script = MoveUninstallerAside(*folder, *ownName);
         removal.uninstallerStays = !removal.script;
     }
-    folder->RemoveIfEmpty();
+    // The folders the setup made above it go too, innermost first, each only when empty and
+    // reached without a link; one that holds anything else stays, and so do those above it.
+    if (folder->RemoveIfEmpty())
+        for (const std::string& made : UninstallContext.MadeParentFolders) {
+            const std::unique_ptr<platform::HeldFolder> parent = platform::Use<platform::FileSystem>().HoldFolder(made);
+            if (!parent || !parent->RemoveIfEmpty()) break;
+        }
     return removal;
 }

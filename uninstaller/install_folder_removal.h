@@ -23,5 +23,6 @@ struct InstallFolderRemoval {
 // it is then empty. The uninstaller's own running file, which cannot be deleted yet, is moved into
 // a clean-up folder of its own that only administrators can change, on the same volume, and left
 // to the script: so nothing a setup writes afterwards is touched. Subfolders and the files that
-// cannot be deleted (read-only, in use) stay, and so does the folder.
+// cannot be deleted (read-only, in use) stay, and so does the folder. Once it has gone, the folders
+// the setup made above it (UninstallContext.MadeParentFolders) go when they are empty.
 InstallFolderRemoval RemoveInstallFolder(std::unique_ptr<platform::HeldFolder> folder);

@@ -5,6 +5,7 @@
 
 #include "common/common_settings.h"
 #include "common/install_folder_identity.h"
+#include "common/made_folders.h"
 #include "common/messages.h"
 #include "common/path_helpers.h"
 #include "common/registry_folders.h"
@@ -61,6 +62,19 @@ EntryFolder EntryInstallFolder(const std::string& entryKey) {
     return entry;
 }
 
+// The entry's record of the folders the setup made; empty without one, or one that is not text.
+std::string EntryMadeFolders(const std::string& entryKey) {
+    platform::Registry& registry = *CommonSettings.SetupRegistry;
+    RegistryKeyScope scope(registry);
+    registry.SetRootKey(RootKey::LocalMachine);
+    if (!registry.OpenKey(entryKey, false)) return {};
+    try {
+        return registry.ReadString(MadeFoldersValue);
+    } catch (const platform::RegistryError&) {
+        return {};
+    }
+}
+
 }  // namespace
 
 bool BuildUninstallContext() {
@@ -85,5 +99,6 @@ bool BuildUninstallContext() {
     if (!entry.folder.empty()) c.InstallFolder = entry.folder;
     c.InstallFolderId = entry.id;
     AppendBackslash(c.InstallFolder);
+    c.MadeParentFolders = MadeFoldersAbove(EntryMadeFolders(c.UninstallKeyPath + s.ShortName), c.InstallFolder);
     return true;
 }

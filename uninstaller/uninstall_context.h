@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/text.h"
@@ -23,6 +24,8 @@ struct UninstallContextBlock {
     platform::Text UserMenuFolderRussian;
     std::string InstallFolder;
     std::optional<platform::FileId> InstallFolderId;  // as the setup recorded it; none from an older setup
+    // Folders the setup made above InstallFolder, innermost first, as its entry records them.
+    std::vector<std::string> MadeParentFolders;
 };
 
 extern UninstallContextBlock UninstallContext;

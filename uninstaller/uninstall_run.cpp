@@ -3,6 +3,7 @@
 #include "common/common_settings.h"
 #include "common/install_folder_rule.h"
 #include "common/messages.h"
+#include "install/undo_journal.h"
 #include <memory>
 
 #include "platform/files.h"
@@ -66,6 +67,8 @@ bool RunUninstall() {
         // Held from here on: no one can rename the folder, or put a link in its place, meanwhile.
         std::unique_ptr<platform::HeldFolder> folder = FindInstallFolder();
         if (!folder || !UserConfirmsUninstall()) return false;
+        // Found through the record under the entry, so before the entry goes.
+        DeleteWhatAnEndedRunKept();
         RemoveRegistryEntries();
         DeleteShortcutFiles();
         RemoveMenuFolders();

@@ -25,6 +25,34 @@ void Replace(RegistryKeyData& key, RegistryValue value) {
     key.values.push_back(std::move(value));
 }
 
+// The registry's own type numbers: REG_SZ, REG_BINARY, REG_DWORD.
+constexpr std::uint32_t RawString = 1, RawBinary = 3, RawDword = 4;
+
+RawValue Raw(const RegistryValue& value) {
+    switch (value.type) {
+        case ValueType::String: return {RawString, value.text};
+        case ValueType::Dword: {
+            std::string bytes(4, '\0');
+            for (int i = 0; i < 4; ++i)
+                bytes[i] = static_cast<char>((static_cast<std::uint32_t>(value.number) >> (8 * i)) & 0xFF);
+            return {RawDword, bytes};
+        }
+        case ValueType::Binary: break;
+    }
+    return {RawBinary, value.text};
+}
+
+RegistryValue FromRaw(const std::string& name, const RawValue& raw) {
+    if (raw.type == RawString) return {name, ValueType::String, raw.bytes, 0};
+    if (raw.type == RawDword && raw.bytes.size() == 4) {
+        std::uint32_t number = 0;
+        for (int i = 0; i < 4; ++i)
+            number |= static_cast<std::uint32_t>(static_cast<unsigned char>(raw.bytes[i])) << (8 * i);
+        return {name, ValueType::Dword, {}, static_cast<std::int32_t>(number)};
+    }
+    return {name, ValueType::Binary, raw.bytes, 0};
+}
+
 // A key of the store by its path; "" is the root. A key deleted meanwhile has no values and
 // takes no writes, as a deleted key's handle on Windows.
 class FakeRegistryKey : public RegistryKey {
@@ -63,6 +91,13 @@ public:
         key->values.erase(found);
         return true;
     }
+    std::optional<RawValue> ReadRaw(const std::string& name) override {
+        const RegistryKeyData* key = Data();
+        const RegistryValue* value = key ? key->Find(name) : nullptr;
+        if (!value) return std::nullopt;
+        return Raw(*value);
+    }
+    bool WriteRaw(const std::string& name, const RawValue& raw) override { return Put(FromRaw(name, raw)); }
     bool DeleteTree(const std::string& subKey, std::uint32_t) override {
         return store_.DeleteTree(FakeRegistryStore::KeyId(root_, Below(subKey)));
     }
@@ -113,6 +148,10 @@ public:
     bool DeleteValue(const std::string& name) override {
         Note("DeleteValue(" + name + ")");
         return Registry::DeleteValue(name);
+    }
+    void WriteRaw(const std::string& name, const RawValue& value) override {
+        Note("WriteRaw(" + name + "," + std::to_string(value.type) + ")");
+        Registry::WriteRaw(name, value);
     }
     bool DeleteKey(const std::string& path) override {
         Note("DeleteKey(" + path + ")");

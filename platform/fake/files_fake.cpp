@@ -246,6 +246,51 @@ bool FakeFileSystem::MoveReplacing(const std::string& source, const std::string&
     return true;
 }
 
+bool FakeFileSystem::MoveAside(const Text& sourceText, const Text& targetText) {
+    log_.Add("MoveAside(" + Marked(sourceText) + "," + Marked(targetText) + ")");
+    const std::string source = Normal(sourceText.Joined());
+    const std::string target = Normal(targetText.Joined());
+    const std::string targetAsWritten = WithoutTrailingSeparators(targetText.Joined());
+    if (directories_.count(target) || files_.count(target) || !directories_.count(ParentOf(target))) return false;
+    if (const auto file = files_.find(source); file != files_.end()) {
+        if (IsHeldOpen(source)) return false;
+        File moved = file->second;
+        moved.path = targetAsWritten;
+        files_.erase(file);
+        files_[target] = moved;
+        return true;
+    }
+    if (!directories_.count(source)) return false;
+    // A folder takes everything under it along; nothing in it may be held open.
+    const std::string inside = source + "\\";
+    for (const auto& entry : files_)
+        if (entry.first.compare(0, inside.size(), inside) == 0 && IsHeldOpen(entry.first)) return false;
+    const auto renamed = [&](const std::string& normal, const std::string& written) {
+        return std::make_pair(target + normal.substr(source.size()), targetAsWritten + written.substr(source.size()));
+    };
+    std::map<std::string, std::string> directories;
+    for (const auto& [normal, written] : directories_) {
+        if (normal == source || normal.compare(0, inside.size(), inside) == 0)
+            directories.insert(renamed(normal, written));
+        else
+            directories.emplace(normal, written);
+    }
+    std::map<std::string, File> files;
+    for (const auto& [normal, file] : files_) {
+        if (normal.compare(0, inside.size(), inside) != 0) {
+            files.emplace(normal, file);
+            continue;
+        }
+        const auto [newNormal, newPath] = renamed(normal, file.path);
+        File moved = file;
+        moved.path = newPath;
+        files.emplace(newNormal, moved);
+    }
+    directories_ = std::move(directories);
+    files_ = std::move(files);
+    return true;
+}
+
 std::uint32_t FakeFileSystem::Attributes(const std::string& path) const { return files_.at(Normal(path)).attributes; }
 
 bool WindowsReplacesFile(std::uint32_t existingAttributes, std::uint32_t requestedAttributes) {

@@ -30,6 +30,7 @@ public:
     bool CreateSecuredDirectory(const std::string& path, const std::string& securityDescriptor) override;
     bool WriteNewFile(const std::string& path, const void* data, std::size_t size) override;
     bool MoveReplacing(const std::string& source, const std::string& target) override;
+    bool MoveAside(const Text& source, const Text& target) override;
     bool SetCurrentDirectory(const std::string& path) override;
     std::unique_ptr<HeldFolder> HoldFolder(const std::string& path) override;
     std::optional<FileId> RunningProgramId() override;

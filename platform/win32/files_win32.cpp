@@ -233,6 +233,11 @@ bool Win32FileSystem::MoveReplacing(const std::string& source, const std::string
     return ::MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
+bool Win32FileSystem::MoveAside(const Text& source, const Text& target) {
+    // Without MOVEFILE_COPY_ALLOWED a move to another volume fails instead of copying.
+    return ::MoveFileExW(WideText(source).c_str(), WideText(target).c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
 bool Win32FileSystem::SetCurrentDirectory(const std::string& path) { return ::SetCurrentDirectoryA(path.c_str()) != FALSE; }
 
 std::unique_ptr<HeldFolder> Win32FileSystem::HoldFolder(const std::string& path) { return HoldFolderWithoutLinks(path); }

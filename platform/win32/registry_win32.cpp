@@ -89,6 +89,28 @@ public:
     bool DeleteValue(const std::string& name) override {
         return ::RegDeleteValueA(key_, name.c_str()) == ERROR_SUCCESS;
     }
+    std::optional<RawValue> ReadRaw(const std::string& name) override {
+        // The wide call: the narrow one would hand text values over converted to the ANSI code page.
+        const WideString wideName = WideText(name, CP_ACP);
+        for (;;) {
+            DWORD type = 0, size = 0;
+            if (::RegQueryValueExW(key_, wideName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+                return std::nullopt;
+            RawValue value{type, std::string(size, '\0')};
+            const LONG result = ::RegQueryValueExW(key_, wideName.c_str(), nullptr, &type,
+                                                   reinterpret_cast<BYTE*>(value.bytes.data()), &size);
+            if (result == ERROR_MORE_DATA) continue;  // it grew in between
+            if (result != ERROR_SUCCESS) return std::nullopt;
+            value.type = type;
+            value.bytes.resize(size);
+            return value;
+        }
+    }
+    bool WriteRaw(const std::string& name, const RawValue& value) override {
+        const WideString wideName = WideText(name, CP_ACP);
+        return ::RegSetValueExW(key_, wideName.c_str(), 0, value.type, reinterpret_cast<const BYTE*>(value.bytes.data()),
+                                static_cast<DWORD>(value.bytes.size())) == ERROR_SUCCESS;
+    }
     bool DeleteTree(const std::string& subKey, std::uint32_t access) override {
         return win32::DeleteTree(key_, subKey, ViewBits(access)) == ERROR_SUCCESS;
     }

@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
+#include <vector>
 
+#include "common/common_settings.h"
 #include "common/install_folder_rule.h"
 #include "common/path_helpers.h"
 #include "install/installed_files.h"
+#include "platform/files.h"
+#include "platform/path_steps.h"
+#include "platform/service.h"
 
 namespace {
 
@@ -40,11 +46,34 @@ bool RootHasCharacterNamesCannotHold(const std::string& folder) {
     return root > 2 && HasCharacterNamesCannotHold(folder.substr(2, root - 2));
 }
 
+// The folder and those of its parents that do not exist, outermost first.
+std::vector<std::string> MissingFolders(const std::string& folder) {
+    platform::FileSystem& files = platform::Use<platform::FileSystem>();
+    std::vector<std::string> missing;
+    const std::size_t root = PathRootLength(folder);
+    std::string path = WithoutTrailingBackslash(folder);
+    while (path.size() > root && !files.DirectoryExists(path)) {
+        missing.insert(missing.begin(), path);
+        std::size_t last = std::string::npos;
+        for (std::size_t at = 0; at < path.size(); at = platform::NextCharacter(path, at))
+            if (platform::IsPathSeparator(path[at]) && platform::NextCharacter(path, at) == at + 1) last = at;
+        if (last == std::string::npos || last < root) break;
+        path.erase(last);
+    }
+    return missing;
+}
+
 }  // namespace
 
 InstallFolderState EnsureTargetFolder(const std::string& folder, const std::string& shortName) {
     if (!InstalledFilesFit(folder, shortName) || !IsRemovableInstallFolder(folder, shortName) ||
         RootHasCharacterNamesCannotHold(folder) || HasNameWindowsTrims(folder))
         return InstallFolderState::NotMade;
-    return PrepareInstallFolder(folder);
+    const std::vector<std::string> missing = MissingFolders(folder);
+    const InstallFolderState state = PrepareInstallFolder(folder);
+    // What exists now of what was missing is this run's to take away again if it fails.
+    platform::FileSystem& files = platform::Use<platform::FileSystem>();
+    for (const std::string& step : missing)
+        if (files.DirectoryExists(step)) CommonSettings.FoldersMadeForTarget.push_back(step);
+    return state;
 }

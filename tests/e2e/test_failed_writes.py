@@ -9,7 +9,7 @@ import pytest
 
 from build_trees import large_image_build as build_large_image
 from harness import IDOK, IDYES, DriverError, WindowsBuild, wait_until
-from installed import INSTALLED_FILES as FILES, MENU_ROOT, REPORT, carried_paths
+from installed import INSTALLED_FILES as FILES, MENU_ROOT
 from product import DEFAULT_FOLDER, UNINSTALL_KEY
 from setup_run import NEXT, SetupRun
 
@@ -19,6 +19,7 @@ DRIVE_FOLDER = "D:\\Morvalen"
 MENU = MENU_ROOT + "Морвален\\"
 DESKTOP_LINK = "C:\\users\\Public\\Desktop\\Морвален.lnk"
 CANT_INSTALL = "Не удается установить файл "
+NOT_COMPLETED = "Установка не завершена.\r\nНа Вашем компьютере ничего не изменено."
 PAGE = 4096
 
 
@@ -69,14 +70,24 @@ def answer_boxes_until_exit(driver, process, timeout=180.0):
     return texts, process.wait(10)
 
 
-def check_failed_run_left_no_more(driver, wine_prefix, folder):
-    """What a failed run leaves besides the files: the entry without its size, an empty menu folder,
-    no desktop shortcut, no product started."""
-    values = {v["name"] for v in driver.reg_values("HKLM", UNINSTALL_KEY, view=64)}
-    assert "UninstallString" in values and "EstimatedSize" not in values
-    assert list(wine_prefix.host_path(MENU).iterdir()) == []
+def drive_listing(root) -> dict:
+    """{relative path: the file's bytes, or "folder"} of everything under a host folder."""
+    return {str(path.relative_to(root)): "folder" if path.is_dir() else path.read_bytes()
+            for path in sorted(root.rglob("*"))}
+
+
+def kept_aside(root) -> list:
+    """What a run keeps aside while it runs, wherever it is under a host folder."""
+    return sorted(str(path) for path in root.rglob("~mvkept*"))
+
+
+def check_nothing_of_the_run_remains(driver, wine_prefix, folder):
+    """After a failed fresh installation: no entry, no menu folder, no desktop shortcut, no folder,
+    no product started."""
+    assert driver.reg_values("HKLM", UNINSTALL_KEY, view=64) is None
+    assert not wine_prefix.host_path(MENU).exists()
     assert not wine_prefix.host_path(DESKTOP_LINK).exists()
-    assert not (folder / "standin_started.txt").exists()
+    assert not folder.exists()
     assert driver.windows(cls="TMVMainForm") == []
 
 
@@ -104,59 +115,99 @@ def start_through_the_wizard(setup_run, folder=None):
     setup_run.driver.click(parent=setup_run.form, text=NEXT)
 
 
-@pytest.mark.parametrize("installation", ["fresh", "over-an-earlier-version"])
-@pytest.mark.wine_locale("ru")
-def test_disk_that_fills_up(driver, wine_prefix, windows_build, small_drive, carried_files, installation, screenshot):
-    folder = small_drive.root / "Morvalen"
-    sizes = {name: len(data) for name, data in carried_files.items()}
-    earlier = {}
-    if installation == "fresh":
-        # Room for the program and ten pages more: neither the uninstaller nor the library fits.
-        assert sizes["uninstall.exe"] > 10 * PAGE and sizes["riched32.dll"] > 10 * PAGE
-        small_drive.resize((pages(sizes["Morvalen.exe"]) + 10) * PAGE)
-        failed = ["uninstall.exe", "riched32.dll"]
-    else:
-        # Smaller files of an earlier version, and less room than the new program needs beside the
-        # earlier one: the program fails; the uninstaller and the library then fit.
-        earlier = {name: b"MZ earlier " + random.Random(name).randbytes(size // 2) for name, size in sizes.items()}
-        small_drive.resize(8 << 20)
-        folder.mkdir()
-        for name, data in earlier.items():
-            (folder / name).write_bytes(data)
-        room = 100
-        assert pages(sizes["Morvalen.exe"]) > room >= pages(sizes["uninstall.exe"]) + pages(sizes["riched32.dll"])
-        small_drive.resize(sum(pages(len(data)) for data in earlier.values()) * PAGE + room * PAGE)
-        failed = ["Morvalen.exe"]
+def failing_at(name, sizes):
+    """The files the run fails at when the drive has room for the files before `name` and ten
+    pages more: that one and every one after it, none of which fits in ten pages."""
+    failed = list(FILES[FILES.index(name):])
+    assert all(pages(sizes[n]) > 10 for n in failed)
+    room = sum(pages(sizes[n]) for n in FILES[:FILES.index(name)]) + 10
+    return failed, room
 
-    setup_run = SetupRun(wine_prefix, driver, windows_build, screenshot)
-    start_through_the_wizard(setup_run, DRIVE_FOLDER)
+
+@pytest.mark.parametrize("failing", FILES)
+@pytest.mark.wine_locale("ru")
+def test_fresh_installation_that_fails_leaves_the_machine_as_it_was(driver, wine_prefix, windows_build, small_drive,
+                                                                    carried_files, snapshot, failing):
+    sizes = {name: len(data) for name, data in carried_files.items()}
+    failed, room = failing_at(failing, sizes)
+    small_drive.resize(room * PAGE)
+    before, drive_before = snapshot(), drive_listing(small_drive.root)
+
+    setup_run = SetupRun(wine_prefix, driver, windows_build)
+    start_through_the_wizard(setup_run, DRIVE_FOLDER)  # the wizard makes D:\Morvalen
     texts, exit_code = answer_boxes_until_exit(driver, setup_run.process)
 
     expected = []
     for name in failed:
-        expected.append(CANT_INSTALL + DRIVE_FOLDER + "\\" + name)
-        if name not in earlier:  # an absent file is also reported after the run's wait
-            expected.append(CANT_INSTALL + name)
-    assert texts == expected  # no report
+        expected += [CANT_INSTALL + DRIVE_FOLDER + "\\" + name, CANT_INSTALL + name]
+    assert texts == expected + [NOT_COMPLETED]  # no report
     assert exit_code == 0
-    for name in FILES:
-        path = folder / name
-        if name in failed:
-            assert (path.read_bytes() == earlier[name]) if name in earlier else not path.exists(), name
-        else:
-            assert path.read_bytes() == carried_files[name], name
-    assert sorted(p.name for p in folder.iterdir()) == sorted(set(FILES) - set(failed) | set(earlier))
-    check_failed_run_left_no_more(driver, wine_prefix, folder)
+    registry, files = before.changes()  # both registry views, the menu, the desktop, all of drive C:
+    assert not registry and not files, f"{registry}\n{files}"
+    assert drive_listing(small_drive.root) == drive_before
+    check_nothing_of_the_run_remains(driver, wine_prefix, small_drive.root / "Morvalen")
 
-    # Space freed: the next run completes, and the uninstaller removes everything.
-    small_drive.resize(64 << 20)
-    again = SetupRun(wine_prefix, driver, windows_build)
-    report = again.install(folder=DRIVE_FOLDER, desktop=True, run_after=False)
-    assert report["text"].startswith(REPORT)
-    again.close_report(report)
-    assert again.wait_exit(30) == 0
+
+def make_it_an_earlier_version(driver, windows_build, folder):
+    """Turns the installation in `folder` into one of an earlier, smaller version: smaller files (a
+    program that runs and says so), the entry's version values, and an entry of a still earlier
+    installation in the 32-bit view."""
+    earlier = {name: b"MZ earlier " + random.Random(name).randbytes(len((folder / name).read_bytes()) // 2)
+               for name in FILES}
+    earlier["Morvalen.exe"] = windows_build.exe("planted_program.exe").read_bytes()
+    for name, data in earlier.items():
+        (folder / name).write_bytes(data)
+    driver.reg_write("HKLM", UNINSTALL_KEY, "DisplayVersion", "1400")
+    driver.reg_write("HKLM", UNINSTALL_KEY, "VersionMajor", 1400)
+    driver.reg_write("HKLM", UNINSTALL_KEY, "EstimatedSize", 300)
+    driver.reg_write("HKLM", UNINSTALL_KEY, "Comments", "an earlier value this setup does not write")
+    driver.reg_write("HKLM", UNINSTALL_KEY, "UninstallString", DRIVE_FOLDER + "\\uninstall.exe", view=32)
+    driver.reg_write("HKLM", UNINSTALL_KEY, "DisplayVersion", "1300", view=32)
+    return earlier
+
+
+@pytest.mark.parametrize("failing", FILES)
+@pytest.mark.wine_locale("ru")
+def test_upgrade_that_fails_puts_the_earlier_version_back(driver, wine_prefix, windows_build, small_drive,
+                                                          carried_files, snapshot, failing):
+    small_drive.resize(16 << 20)
+    first = SetupRun(wine_prefix, driver, windows_build)
+    first.close_report(first.install(folder=DRIVE_FOLDER, desktop=True, run_after=False))
+    assert first.wait_exit(30) == 0
+    folder = small_drive.root / "Morvalen"
+    earlier = make_it_an_earlier_version(driver, windows_build, folder)
+    sizes = {name: len(data) for name, data in carried_files.items()}
+    failed, room = failing_at(failing, sizes)
+    # The earlier files stay on the drive while the run keeps them aside.
+    small_drive.resize((sum(pages(len(data)) for data in earlier.values()) + room) * PAGE)
+    before, drive_before = snapshot(), drive_listing(small_drive.root)
+
+    setup_run = SetupRun(wine_prefix, driver, windows_build)
+    start_through_the_wizard(setup_run, DRIVE_FOLDER)
+    texts, exit_code = answer_boxes_until_exit(driver, setup_run.process)
+
+    # An earlier file is there after the run's wait: only the write's own box for each.
+    assert texts == [CANT_INSTALL + DRIVE_FOLDER + "\\" + name for name in failed] + [NOT_COMPLETED]
+    assert exit_code == 0
+    registry, files = before.changes()  # entry values in both views, menu folder, shortcuts, desktop
+    assert not registry and not files, f"{registry}\n{files}"
+    assert drive_listing(small_drive.root) == drive_before
+    assert {p.name: p.read_bytes() for p in folder.iterdir()} == earlier
+    # The earlier program starts.
+    assert wine_prefix.run(DRIVE_FOLDER + "\\Morvalen.exe", timeout=60) == 0
+    ran = wine_prefix.host_path("C:\\planted-ran.txt").read_text(errors="replace")
+    assert ran.splitlines()[0].lower() == (DRIVE_FOLDER + "\\Morvalen.exe").lower()
+
+
+@pytest.mark.wine_locale("ru")
+def test_successful_upgrade_leaves_nothing_kept_aside(driver, wine_prefix, windows_build, carried_files):
+    for run in range(2):
+        setup_run = SetupRun(wine_prefix, driver, windows_build)
+        setup_run.close_report(setup_run.install(desktop=True, run_after=False))
+        assert setup_run.wait_exit(30) == 0
+    assert kept_aside(wine_prefix.drive_c) == []
+    folder = wine_prefix.host_path(DEFAULT_FOLDER)
     assert {p.name: p.read_bytes() for p in folder.iterdir()} == carried_files
-    uninstall_everything(driver, wine_prefix, DRIVE_FOLDER + "\\uninstall.exe", folder)
 
 
 @pytest.fixture(scope="session")
@@ -195,6 +246,8 @@ def test_setup_ended_while_writing_a_large_image_keeps_the_earlier_program(drive
         assert sorted(p.name for p in folder.iterdir()) == sorted(FILES)
     # Otherwise the earlier uninstaller, still in place, removes the file left behind with the rest.
     uninstall_everything(driver, wine_prefix, DEFAULT_FOLDER + "uninstall.exe", folder)
+    # What the ended run kept aside is gone too: the next run undid it, or the uninstaller removed it.
+    assert kept_aside(wine_prefix.drive_c) == []
 
 
 @pytest.mark.wine_locale("ru")
@@ -209,8 +262,7 @@ def test_large_program_that_does_not_fit_fails_part_way_and_leaves_no_part(drive
     start_through_the_wizard(setup_run, DRIVE_FOLDER)
     texts, exit_code = answer_boxes_until_exit(driver, setup_run.process)
 
-    assert texts == [CANT_INSTALL + DRIVE_FOLDER + "\\Morvalen.exe", CANT_INSTALL + "Morvalen.exe"]  # no report
+    assert texts == [CANT_INSTALL + DRIVE_FOLDER + "\\Morvalen.exe", CANT_INSTALL + "Morvalen.exe",
+                     NOT_COMPLETED]  # no report
     assert exit_code == 0
-    assert {p.name: p.read_bytes() for p in folder.iterdir()} == {
-        name: path.read_bytes() for name, path in carried_paths(build).items() if name != "Morvalen.exe"}
-    check_failed_run_left_no_more(driver, wine_prefix, folder)
+    check_nothing_of_the_run_remains(driver, wine_prefix, folder)

@@ -101,8 +101,7 @@ def test_entry_only_in_the_32bit_view_is_moved_to_the_64bit_view(setup_run, driv
 
 
 @pytest.mark.wine_locale("ru")
-def test_program_file_held_open_is_reported_kept_and_the_setup_ends_without_report(setup_run, driver, wine_prefix,
-                                                                                   carried_files):
+def test_program_file_held_open_is_reported_kept_and_the_setup_ends_without_report(setup_run, driver, wine_prefix):
     # A copy of the product that ignored WM_QUIT: it holds its marker and keeps its program file open.
     program = DEFAULT_FOLDER + "Morvalen.exe"
     old = b"MZ the program of an earlier version, still running" * 100
@@ -116,15 +115,15 @@ def test_program_file_held_open_is_reported_kept_and_the_setup_ends_without_repo
     assert failure["caption"] == "Морвален"
     driver.press(failure, 1)
 
-    # The run writes the next files, then the setup ends: no report, no start, no shortcuts.
+    # The run writes the next files, then undoes itself and says so; no report, no start, no shortcuts.
+    undone = driver.wait_window(cls="#32770", not_hwnd=failure, timeout_ms=60000)
+    assert driver.message_box(undone)["text"] == "Установка не завершена.\r\nНа Вашем компьютере ничего не изменено."
+    driver.press(undone, 1)
     assert setup_run.wait_exit(60) == 0
     assert wine_prefix.host_path(program).read_bytes() == old
-    for name in ("uninstall.exe", "riched32.dll"):
-        assert wine_prefix.host_path(DEFAULT_FOLDER + name).read_bytes() == carried_files[name], name
-    assert sorted(p.name for p in wine_prefix.host_path(DEFAULT_FOLDER).iterdir()) == sorted(carried_files)
-    values = entry_values(driver)
-    assert values["UninstallString"] == ("REG_SZ", DEFAULT_FOLDER + "uninstall.exe")
-    assert "EstimatedSize" not in values
-    assert list(wine_prefix.host_path(MENU_ROOT + "Морвален").iterdir()) == []
+    # The folder was there before (the test made it): it stays, with nothing but the earlier program.
+    assert sorted(p.name for p in wine_prefix.host_path(DEFAULT_FOLDER).iterdir()) == ["Morvalen.exe"]
+    assert entry_values(driver) is None
+    assert not wine_prefix.host_path(MENU_ROOT + "Морвален").exists()
     assert not wine_prefix.host_path(DESKTOP + "Морвален.lnk").exists()
     assert not wine_prefix.host_path(DEFAULT_FOLDER + "standin_started.txt").exists()

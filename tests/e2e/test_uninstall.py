@@ -242,3 +242,34 @@ def test_installed_by_the_setup_then_uninstalled(wine_prefix, driver, windows_bu
     assert run.exit_code() == 0
     wait_gone(wine_prefix.host_path(DEFAULT_FOLDER))
     wait_gone(script_path(wine_prefix, machine))
+
+
+@pytest.mark.parametrize("games", ["made-by-the-setup", "there-before", "holding-a-users-file"])
+@pytest.mark.wine_locale("ru")
+def test_a_folder_the_setup_made_above_the_installation_goes_when_empty(wine_prefix, driver, windows_build,
+                                                                        start_uninstaller, games):
+    games_folder = wine_prefix.host_path("C:\\Games")
+    if games == "there-before":
+        games_folder.mkdir()
+    setup_run = SetupRun(wine_prefix, driver, windows_build)
+    setup_run.close_report(setup_run.install(folder="C:\\Games\\Morvalen", desktop=False, run_after=False))
+    assert setup_run.wait_exit(30) == 0
+    users_file = games_folder / "save.dat"
+    if games == "holding-a-users-file":
+        users_file.write_bytes(b"the user's")
+
+    run = start_uninstaller("C:\\Games\\Morvalen\\uninstall.exe")
+    confirmation = run.first_box()
+    driver.press(confirmation, IDYES)
+    driver.press(run.next_box(confirmation), IDOK)
+    assert run.exit_code() == 0
+    wait_gone(games_folder / "Morvalen")
+    if games == "made-by-the-setup":
+        wait_gone(games_folder)
+    else:
+        # The script has ended once its own folder has gone: only then is "stays" a finding.
+        wait_until(lambda: not script_folders(wine_prefix), timeout=30, interval=0.2, what="the script to end")
+        assert games_folder.is_dir()
+        assert [p.name for p in games_folder.iterdir()] == (["save.dat"] if games == "holding-a-users-file" else [])
+        if games == "holding-a-users-file":
+            assert users_file.read_bytes() == b"the user's"

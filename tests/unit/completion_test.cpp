@@ -62,8 +62,9 @@ TEST_F(CompletionTest, AFailedInstallationIsNeitherReportedNorStarted) {
     RunAfterInstall = true;
     fake.registry.failWrites = true;
     CompleteSetup();
-    ASSERT_EQ(fake.desktop.boxes.size(), 1u);  // the rights message alone
+    ASSERT_EQ(fake.desktop.boxes.size(), 2u);  // the rights message, then that nothing was changed
     EXPECT_EQ(fake.desktop.boxes[0].flags, 0x200010u);
+    EXPECT_EQ(fake.desktop.boxes[1].text, "Установка не завершена.\r\nНа Вашем компьютере ничего не изменено.");
     EXPECT_TRUE(fake.log.Starting("ShellExecuteA").empty());
 }
 
@@ -79,6 +80,7 @@ TEST_F(CompletionTest, AFileThatCouldNotBeWrittenEndsTheSetupAfterItsBoxes) {
                          "Не удается установить файл uninstall.exe",
                          "Не удается установить файл " + Target + "riched32.dll",
                          "Не удается установить файл riched32.dll",
+                         "Установка не завершена.\r\nНа Вашем компьютере ничего не изменено.",
                      }));
     EXPECT_TRUE(fake.log.Starting("ShellExecuteA").empty());
     EXPECT_TRUE(fake.log.Starting("SetCurrentDirectory").empty());

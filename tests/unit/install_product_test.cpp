@@ -20,6 +20,8 @@ using platform::fake::ValueType;
 
 const std::string RussianText = "У Вас нет права устанавливать программы!\r\nОбратитесь к системному администратору.";
 const std::string RussianMenu = "C:\\ProgramData\\Programs\\Морвален\\";
+const std::string NothingChangedRussian = "Установка не завершена.\r\nНа Вашем компьютере ничего не изменено.";
+const std::string NothingChangedEnglish = "The installation was not completed.\r\nNothing has been changed on your computer.";
 const std::string EnglishText = "You have no right to add/remove programs!\r\nPlease contact your system administrator.";
 
 struct ExpectedValue {
@@ -67,13 +69,22 @@ std::vector<ExpectedValue> FifteenValues(const std::string& displayName, const s
 
 class InstallProductTest : public InstallMachineTest {
 protected:
-    void ExpectRightsMessage(bool russian) {
-        ASSERT_EQ(fake.desktop.boxes.size(), 1u);
+    // Once the run has begun, the box saying nothing was changed follows when it has been undone.
+    void ExpectRightsMessage(bool russian, bool runBegun = false) {
+        ASSERT_EQ(fake.desktop.boxes.size(), runBegun ? 2u : 1u);
         const auto& box = fake.desktop.boxes[0];
         EXPECT_EQ(box.text, russian ? RussianText : EnglishText);
         EXPECT_EQ(box.flags, 0x200010u);
+        if (runBegun)
+            EXPECT_EQ(fake.desktop.boxes[1].text, russian ? NothingChangedRussian : NothingChangedEnglish);
     }
-    std::vector<std::string> CallsStarting(const std::string& prefix) const { return fake.log.Starting(prefix); }
+    // The undo record's calls aside.
+    std::vector<std::string> CallsStarting(const std::string& prefix) const {
+        std::vector<std::string> calls;
+        for (const std::string& call : WithoutUndoRecord(fake.log.Calls()))
+            if (call.rfind(prefix, 0) == 0) calls.push_back(call);
+        return calls;
+    }
 };
 
 struct LanguageCase {
@@ -144,9 +155,10 @@ struct FailedFileCase {
 
 class FailedFileTest : public InstallProductTest, public testing::WithParamInterface<FailedFileCase> {};
 
-// A file that could not be written ends the installation after the run: its boxes are all the user
-// sees; the entry keeps values 1 to 14, the menu folder stays empty, the earlier 32-bit entry stays.
-TEST_P(FailedFileTest, NothingFollowsTheRun) {
+// A file that could not be written ends the installation after the run: its boxes, then the box
+// saying nothing was changed; the run is undone: no entry, no menu folder, the earlier 32-bit
+// entry and an earlier file stay.
+TEST_P(FailedFileTest, NothingFollowsTheRunWhichIsUndone) {
     fake.registry.SetString(RootKey::LocalMachine, WowEntry, "UninstallString", Target + "uninstall.exe");
     StartSetup();
     if (GetParam().arrange) GetParam().arrange(fake);
@@ -154,19 +166,22 @@ TEST_P(FailedFileTest, NothingFollowsTheRun) {
     ListTheCarriedFiles();
     fake.log.Clear();
     EXPECT_FALSE(InstallProduct(true));
-    EXPECT_FALSE(fake.desktop.boxes.empty());
-    for (const auto& box : fake.desktop.boxes) EXPECT_EQ(box.text.rfind("Не удается установить файл ", 0), 0u) << box.text;
+    ASSERT_GE(fake.desktop.boxes.size(), 2u);
+    for (std::size_t i = 0; i + 1 < fake.desktop.boxes.size(); ++i)
+        EXPECT_EQ(fake.desktop.boxes[i].text.rfind("Не удается установить файл ", 0), 0u) << fake.desktop.boxes[i].text;
+    EXPECT_EQ(fake.desktop.boxes.back().text, NothingChangedRussian);
     EXPECT_TRUE(fake.shell.links.empty());
-    ASSERT_NE(UninstallEntry(), nullptr);
-    EXPECT_EQ(UninstallEntry()->Find("EstimatedSize"), nullptr);
-    // The fourteen, and the folder's identity when the folder could be made.
-    EXPECT_EQ(UninstallEntry()->values.size(), fake.files.DirectoryExists(CommonSettings.TargetFolder) ? 15u : 14u);
+    EXPECT_EQ(UninstallEntry(), nullptr);
     EXPECT_TRUE(fake.registry.KeyExists(RootKey::LocalMachine, WowEntry));
-    EXPECT_TRUE(fake.files.DirectoryExists(RussianMenu));
-    EXPECT_TRUE(fake.files.FindFiles(RussianMenu + "*.*", 0x2F).empty());
+    EXPECT_FALSE(fake.files.DirectoryExists(RussianMenu));
     EXPECT_TRUE(CallsStarting("SaveShellLink").empty());
     EXPECT_TRUE(CallsStarting("WriteFile").empty());
-    EXPECT_TRUE(CallsStarting("Registry.DeleteKey").empty());
+    EXPECT_EQ(CallsStarting("Registry.DeleteKey"), std::vector<std::string>{"Registry.DeleteKey(\\" + Entry + ")"});
+    for (const std::string& file : {"Morvalen.exe", "uninstall.exe", "riched32.dll"})
+        if (file != std::string("Morvalen.exe") || !fake.files.unwritablePaths.count(Target + file))
+            EXPECT_FALSE(fake.files.FileExists(Target + file)) << file;
+    if (fake.files.unwritablePaths.count(Target + "Morvalen.exe"))
+        EXPECT_EQ(*fake.files.FileContent(Target + "Morvalen.exe"), "old");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -310,9 +325,10 @@ TEST_F(InstallProductTest, StepsRunInTheirOrder) {
     ASSERT_TRUE(InstallProduct(true));
 
     const std::vector<std::string> kinds{"Examine", "Registry.", "SHFileOperationW", "CreateDirectory",
-                                         "CreateSecuredDirectory", "WriteFile", "MoveReplacing", "SaveShellLink"};
+                                         "CreateSecuredDirectory", "WriteFile", "MoveReplacing", "MoveAside",
+                                         "SaveShellLink"};
     std::vector<std::string> steps;
-    for (const std::string& call : fake.log.Calls())
+    for (const std::string& call : WithoutUndoRecord(fake.log.Calls()))
         if (std::any_of(kinds.begin(), kinds.end(), [&](const std::string& k) { return call.rfind(k, 0) == 0; }))
             steps.push_back(call);
     const std::string web = std::string(ProductWebAddress);
@@ -322,6 +338,8 @@ TEST_F(InstallProductTest, StepsRunInTheirOrder) {
         "Examine(C:\\Program Files)",
         "Examine(C:\\Program Files\\Morvalen)",
         "Registry.SetRootKey(HKLM)",
+        // Whether the key is there decides how a failed run puts it back.
+        "Registry.OpenKey(" + Entry + ",no-create)",
         "Registry.OpenKey(" + Entry + ",create)",
         "Registry.WriteString(DisplayName,{1251:Морвален})",
         "Registry.WriteString(UninstallString," + Target + "uninstall.exe)",
@@ -338,10 +356,11 @@ TEST_F(InstallProductTest, StepsRunInTheirOrder) {
         "Registry.WriteInteger(NoModify,1)",
         "Registry.WriteInteger(NoRepair,1)",
         // The menu folders' and shortcuts' names are the program's own, converted from Windows-1251;
-        // the folders above them and the target folder stay in the system's code page.
-        "SHFileOperationW(FO_DELETE," + MarkedFixedName(UserPrograms, "Morvalen") + ",0x14)",
-        "SHFileOperationW(FO_DELETE," + MarkedFixedName(UserPrograms, "Морвален") + ",0x14)",
-        "SHFileOperationW(FO_DELETE," + MarkedFixedName(CommonPrograms, "Морвален") + ",0x14)",
+        // the folders above them and the target folder stay in the system's code page. The earlier
+        // menu folders are moved aside under names not in use, until the run has succeeded.
+        "MoveAside(" + MarkedFixedName(UserPrograms, "Morvalen\\") + "," + UserPrograms + "~mvkept1.tmp)",
+        "MoveAside(" + MarkedFixedName(UserPrograms, "Морвален\\") + "," + UserPrograms + "~mvkept2.tmp)",
+        "MoveAside(" + MarkedFixedName(CommonPrograms, "Морвален\\") + "," + CommonPrograms + "~mvkept1.tmp)",
         "CreateDirectory(" + MarkedFixedName(CommonPrograms, "Морвален\\") + ")",
         "CreateSecuredDirectory(" + Target + "," + InstallFolderSecurity + ")",
         "Registry.WriteString(InstallFolderId," + InstallFolderIdText(fake.files.IdOf(Target)) + ")",
@@ -356,6 +375,10 @@ TEST_F(InstallProductTest, StepsRunInTheirOrder) {
         "Registry.DeleteKey(" + WowEntry + ")",
         "WriteFile(" + MarkedFixedName(CommonPrograms, "Морвален\\Интернет-сайт программы.url") + "," +
             std::to_string(webSiteFile.size()) + ")",
+        // Every step has succeeded: what was kept aside goes.
+        "SHFileOperationW(FO_DELETE," + UserPrograms + "~mvkept1.tmp,0x14)",
+        "SHFileOperationW(FO_DELETE," + UserPrograms + "~mvkept2.tmp,0x14)",
+        "SHFileOperationW(FO_DELETE," + CommonPrograms + "~mvkept1.tmp,0x14)",
     };
     EXPECT_EQ(steps, expected);
     // The old menu folder went with what it held; the entry now lives only in this view.
@@ -402,9 +425,12 @@ TEST_F(InstallProductTest, WithoutThePerUserMenuOnlyTheAllUsersMenuFolderIsClear
     ASSERT_EQ(Marked(CommonSettings.UserMenuFolderEnglish), MarkedFixedName("", "Morvalen\\"));
     ListTheCarriedFiles();
     ASSERT_TRUE(InstallProduct(false));
+    // The all-users menu folder alone is moved aside, and deleted once the run has succeeded.
+    EXPECT_EQ(CallsStarting("MoveAside"),
+              std::vector<std::string>{"MoveAside(" + MarkedFixedName(CommonPrograms, "Морвален\\") + "," +
+                                       CommonPrograms + "~mvkept1.tmp)"});
     EXPECT_EQ(CallsStarting("SHFileOperationW"),
-              std::vector<std::string>{"SHFileOperationW(FO_DELETE," + MarkedFixedName(CommonPrograms, "Морвален") +
-                                       ",0x14)"});
+              std::vector<std::string>{"SHFileOperationW(FO_DELETE," + CommonPrograms + "~mvkept1.tmp,0x14)"});
     EXPECT_TRUE(fake.files.DirectoryExists("Morvalen"));
     EXPECT_TRUE(fake.files.DirectoryExists("Морвален"));
     EXPECT_EQ(fake.shell.links.size(), 2u);
@@ -475,15 +501,15 @@ TEST(InstallFolderIdText, ReadsBackAndRefusesAnyOtherForm) {
         EXPECT_FALSE(ParseInstallFolderId(other)) << other;
 }
 
-TEST_F(InstallProductTest, AnEmptyListEndsAfterTheFoldersWithoutMessage) {
+TEST_F(InstallProductTest, AnEmptyListIsUndoneAndSaysSo) {
     StartSetup();
     InstallFileList.clear();
     EXPECT_FALSE(InstallProduct(true));
-    EXPECT_TRUE(fake.desktop.boxes.empty());
+    ASSERT_EQ(fake.desktop.boxes.size(), 1u);
+    EXPECT_EQ(fake.desktop.boxes[0].text, NothingChangedRussian);
     EXPECT_TRUE(fake.shell.links.empty());
-    EXPECT_EQ(UninstallEntry()->values.size(), 15u);  // the fourteen and the folder's identity
-    EXPECT_TRUE(fake.files.DirectoryExists(RussianMenu));
-    EXPECT_EQ(fake.files.FileContent(RussianMenu + "Интернет-сайт программы.url"), nullptr);
+    EXPECT_EQ(UninstallEntry(), nullptr);
+    EXPECT_FALSE(fake.files.DirectoryExists(RussianMenu));
 }
 
 // ---- failures that end with the rights message
@@ -493,8 +519,6 @@ struct RightsCase {
     std::uint32_t lcid;
     bool administrator;
     std::function<void(platform::fake::FakePlatform&)> arrange;
-    std::size_t valuesLeft;  // in the uninstall entry afterwards; SIZE_MAX: no entry
-    bool filesInstalled;
 };
 
 class RightsFailureTest : public InstallProductTest, public testing::WithParamInterface<RightsCase> {};
@@ -506,14 +530,11 @@ TEST_P(RightsFailureTest, ShowsTheRightsMessageAndReturnsFalse) {
     c.arrange(fake);
     fake.log.Clear();
     EXPECT_FALSE(InstallProduct(true));
-    ExpectRightsMessage(c.lcid == 0x0419);
-    const auto* entry = UninstallEntry();
-    if (c.valuesLeft == SIZE_MAX) {
-        EXPECT_EQ(entry, nullptr);
-    } else {
-        EXPECT_EQ(entry ? entry->values.size() : 0u, c.valuesLeft);
-    }
-    EXPECT_EQ(fake.files.FileExists(Target + "Morvalen.exe"), c.filesInstalled);
+    ExpectRightsMessage(c.lcid == 0x0419, c.administrator);
+    // A refusal once the run has begun is undone: nothing of it stays.
+    EXPECT_EQ(UninstallEntry(), nullptr);
+    EXPECT_FALSE(fake.files.FileExists(Target + "Morvalen.exe"));
+    EXPECT_FALSE(fake.files.DirectoryExists(RussianMenu));
     // No web-site shortcut after a failure, and the entry key is closed whatever failed.
     EXPECT_EQ(fake.files.FileContent(RussianMenu + "Интернет-сайт программы.url"), nullptr);
     // A write with no key open is refused: nothing is left open in the setup's registry object.
@@ -526,26 +547,23 @@ void Nothing(platform::fake::FakePlatform&) {}
 INSTANTIATE_TEST_SUITE_P(
     Failures, RightsFailureTest,
     testing::Values(
-        RightsCase{"NotAdministrator", 0x0419, false, Nothing, SIZE_MAX, false},
-        RightsCase{"NotAdministratorEnglish", 0x0409, false, Nothing, SIZE_MAX, false},
+        RightsCase{"NotAdministrator", 0x0419, false, Nothing},
+        RightsCase{"NotAdministratorEnglish", 0x0409, false, Nothing},
         RightsCase{"EntryKeyCannotBeOpened", 0x0419, true,
                    [](platform::fake::FakePlatform& f) {
                        f.registry.unopenableKeys.insert("HKLM\\" + InstallMachineTest::CurrentVersion + "\\Uninstall\\Morvalen");
-                   },
-                   SIZE_MAX, false},
+                   }},
         RightsCase{"ValuesCannotBeWritten", 0x0409, true,
-                   [](platform::fake::FakePlatform& f) { f.registry.failWrites = true; }, 0, false},
+                   [](platform::fake::FakePlatform& f) { f.registry.failWrites = true; }},
         // The registry refuses writes once the files are being installed: the size is the first casualty.
         RightsCase{"EstimatedSizeCannotBeWritten", 0x0419, true,
                    [](platform::fake::FakePlatform& f) {
                        f.system.onSleep = [&f](std::size_t) { f.registry.failWrites = true; };
-                   },
-                   15, true},
+                   }},
         RightsCase{"ErrorEscapesTheInstallationRun", 0x0419, true,
                    [](platform::fake::FakePlatform& f) {
                        f.system.onSleep = [](std::size_t) { throw std::runtime_error("lost"); };
-                   },
-                   15, true}),
+                   }}),
     [](const testing::TestParamInfo<RightsCase>& info) { return info.param.name; });
 
 TEST_F(InstallProductTest, NonAdministratorChangesNothing) {
@@ -560,7 +578,7 @@ TEST_F(InstallProductTest, NonAdministratorChangesNothing) {
     EXPECT_TRUE(fake.files.DirectoryExists(RussianMenu));
 }
 
-TEST_F(InstallProductTest, AfterAFailureInTheRunTheFoldersAndValuesStayAndTheOldEntryIsKept) {
+TEST_F(InstallProductTest, AfterAFailureInTheRunNothingOfItStaysAndTheOldEntryIsKept) {
     fake.registry.SetString(RootKey::LocalMachine, WowEntry, "UninstallString", Target + "uninstall.exe");
     StartSetup();
     ListTheCarriedFiles();
@@ -568,7 +586,156 @@ TEST_F(InstallProductTest, AfterAFailureInTheRunTheFoldersAndValuesStayAndTheOld
     EXPECT_FALSE(InstallProduct(true));
     EXPECT_TRUE(fake.registry.KeyExists(RootKey::LocalMachine, WowEntry));
     EXPECT_TRUE(fake.shell.links.empty());
-    EXPECT_TRUE(fake.files.DirectoryExists(RussianMenu));
+    // The run is undone after the rights message: no entry in this view, no menu folder.
+    ASSERT_EQ(fake.desktop.boxes.size(), 2u);
+    EXPECT_EQ(fake.desktop.boxes[0].text, RussianText);
+    EXPECT_EQ(fake.desktop.boxes[1].text, NothingChangedRussian);
+    EXPECT_FALSE(fake.registry.KeyExists(RootKey::LocalMachine, Entry));
+    EXPECT_FALSE(fake.files.DirectoryExists(RussianMenu));
 }
 
 }  // namespace
+
+// ---- a run that fails is undone
+
+namespace {
+
+// Every folder and file under `folder`, with each file's bytes and attributes.
+std::vector<std::string> Listing(platform::fake::FakeFileSystem& files, const std::string& folder) {
+    std::vector<std::string> listing;
+    for (const platform::FoundFile& found : files.FindFiles(folder + "*.*", 0x37)) {
+        if (found.name == "." || found.name == "..") continue;
+        const std::string path = folder + found.name;
+        if (found.IsDirectory()) {
+            listing.push_back(path + "\\");
+            for (const std::string& inner : Listing(files, path + "\\")) listing.push_back(inner);
+        } else {
+            listing.push_back(path + " " + std::to_string(found.attributes) + " " + *files.FileContent(path));
+        }
+    }
+    std::sort(listing.begin(), listing.end());
+    return listing;
+}
+
+std::vector<std::string> Dump(const platform::fake::RegistryKeyData* key) {
+    std::vector<std::string> values;
+    if (!key) return values;
+    for (const RegistryValue& v : key->values)
+        values.push_back(v.name + "=" + std::to_string(static_cast<int>(v.type)) + ":" + v.text + ":" +
+                         std::to_string(v.number));
+    return values;
+}
+
+}  // namespace
+
+struct UndoCase {
+    const char* name;
+    std::size_t freeSpace;  // the file that does not fit fails
+};
+
+class FailedRunUndoTest : public InstallProductTest, public testing::WithParamInterface<UndoCase> {
+protected:
+    std::vector<std::string> Disk() {
+        std::vector<std::string> all;
+        for (const std::string& root : {std::string("C:\\Program Files\\"), CommonPrograms, UserPrograms, Desktop,
+                                        std::string("C:\\Games\\")})
+            for (const std::string& line : Listing(fake.files, root)) all.push_back(line);
+        return all;
+    }
+    std::vector<std::string> Registry() {
+        std::vector<std::string> all = Dump(UninstallEntry());
+        for (const std::string& line : Dump(fake.registry.Key(RootKey::LocalMachine, WowEntry))) all.push_back(line);
+        return all;
+    }
+};
+
+// An earlier, smaller version with its entry (and a value this setup does not write), menu folder,
+// shortcuts and desktop shortcut: after a file fails, all of it is back as it was.
+TEST_P(FailedRunUndoTest, AnUpgradeThatFailsPutsTheEarlierVersionBack) {
+    fake.registry.SetString(RootKey::LocalMachine, Entry, "DisplayName", "Морвален 1400");
+    fake.registry.SetString(RootKey::LocalMachine, Entry, "UninstallString", Target + "uninstall.exe");
+    fake.registry.SetDword(RootKey::LocalMachine, Entry, "VersionMajor", 1400);
+    fake.registry.SetDword(RootKey::LocalMachine, Entry, "EstimatedSize", 1);
+    fake.registry.SetString(RootKey::LocalMachine, Entry, "Comments", "kept by the list");
+    fake.files.AddFile(Target + "Morvalen.exe", "MZ 1400", 0x21);
+    fake.files.AddFile(Target + "uninstall.exe", "MZ un 1400");
+    fake.files.AddFile(Target + "riched32.dll", "MZ re 1400");
+    fake.files.AddFile(RussianMenu + "Морвален.lnk", "link 1400");
+    fake.files.AddFile(RussianMenu + "Удаление программы.lnk", "unlink 1400");
+    fake.files.AddFile(RussianMenu + "Интернет-сайт программы.url", "url 1400");
+    fake.files.AddFile(UserPrograms + "Morvalen\\Morvalen.lnk", "user link 1300");
+    fake.files.AddFile(Desktop + "Морвален.lnk", "desktop 1400");
+    StartSetup();
+    ListTheCarriedFiles();
+    const std::vector<std::string> disk = Disk();
+    const std::vector<std::string> registry = Registry();
+    fake.files.freeSpace = GetParam().freeSpace;
+
+    EXPECT_FALSE(InstallProduct(true));
+    EXPECT_EQ(fake.desktop.boxes.back().text, NothingChangedRussian);
+    EXPECT_EQ(Disk(), disk);
+    EXPECT_EQ(Registry(), registry);
+}
+
+// A fresh installation into a folder the wizard made, with its parent: after a file fails, nothing
+// of the run remains.
+TEST_P(FailedRunUndoTest, AFreshInstallationThatFailsLeavesNothing) {
+    fake.files.AddDirectory("C:\\Games");
+    fake.files.AddFile("C:\\Games\\save.dat", "the user's");
+    StartSetup();
+    const std::vector<std::string> disk = Disk();
+    const std::vector<std::string> registry = Registry();
+    CommonSettings.TargetFolder = "C:\\Games\\Studio\\Morvalen\\";
+    CommonSettings.FoldersMadeForTarget = {"C:\\Games\\Studio", "C:\\Games\\Studio\\Morvalen"};
+    fake.files.AddDirectory("C:\\Games\\Studio\\Morvalen");
+    ListTheCarriedFiles();
+    fake.files.freeSpace = GetParam().freeSpace;
+
+    EXPECT_FALSE(InstallProduct(true));
+    EXPECT_EQ(fake.desktop.boxes.back().text, NothingChangedRussian);
+    EXPECT_EQ(Disk(), disk);
+    EXPECT_EQ(Registry(), registry);
+    EXPECT_FALSE(fake.registry.KeyExists(RootKey::LocalMachine, Entry));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FailedRunUndoTest,
+                         testing::Values(UndoCase{"Program", 100}, UndoCase{"Uninstaller", 1536 + 100},
+                                         UndoCase{"Library", 1536 + 512 + 100}),
+                         [](const testing::TestParamInfo<UndoCase>& info) { return info.param.name; });
+
+// Undone as far as it can be: the earlier program is held open by someone else after the run put
+// the new one in place. It stays new, the earlier one stays under its kept name, and the box says
+// that not everything could be undone; everything else is back.
+TEST_F(InstallProductTest, WhatCannotBeUndoneStaysAndTheBoxSaysSo) {
+    fake.files.AddFile(Target + "Morvalen.exe", "MZ 1400");
+    fake.registry.SetString(RootKey::LocalMachine, Entry, "DisplayName", "Морвален 1400");
+    StartSetup();
+    ListTheCarriedFiles();
+    fake.files.freeSpace = 1536 + 100 + 7;  // the program fits (the earlier one stays kept), the uninstaller not
+    fake.desktop.onBox = [this](const platform::fake::FakeDesktop::Box&) {
+        fake.files.unwritablePaths.insert(Target + "Morvalen.exe");
+    };
+    EXPECT_FALSE(InstallProduct(true));
+    EXPECT_EQ(fake.desktop.boxes.back().text, "Установка не завершена.\r\nНе все изменения удалось отменить.");
+    EXPECT_EQ(*fake.files.FileContent(Target + "Morvalen.exe"), std::string(1536, 'M'));
+    EXPECT_EQ(*fake.files.FileContent(Target + "~mvkept1.tmp"), "MZ 1400");
+    EXPECT_EQ(UninstallEntry()->Find("DisplayName")->text, "Морвален 1400");
+    EXPECT_EQ(UninstallEntry()->values.size(), 1u);
+    EXPECT_FALSE(fake.files.DirectoryExists(RussianMenu));
+}
+
+// After a run that succeeded nothing kept aside remains anywhere.
+TEST_F(InstallProductTest, ASuccessfulUpgradeLeavesNothingKeptAside) {
+    fake.files.AddFile(Target + "Morvalen.exe", "MZ 1400");
+    fake.files.AddFile(Target + "uninstall.exe", "MZ un 1400");
+    fake.files.AddFile(RussianMenu + "Морвален.lnk", "link 1400");
+    fake.files.AddFile(Desktop + "Морвален.lnk", "desktop 1400");
+    StartSetup();
+    ListTheCarriedFiles();
+    ASSERT_TRUE(InstallProduct(true));
+    for (const std::string& folder : {Target, CommonPrograms, Desktop})
+        for (const platform::FoundFile& found : fake.files.FindFiles(folder + "*.*", 0x37))
+            EXPECT_EQ(found.name.find("~mv"), std::string::npos) << folder << found.name;
+    EXPECT_TRUE(InstallJournal.Steps().empty());
+    EXPECT_EQ(*fake.files.FileContent(Target + "Morvalen.exe"), std::string(1536, 'M'));
+}

@@ -56,6 +56,7 @@ std::vector<std::string> FileSteps(const std::string& file, const std::string& n
             "FindResourceA(" + name + "," + type + ")",
             "RandomBytes(3)",
             "WriteNewFile(" + Folder + part + "," + std::to_string(size) + ")",
+            "FindFiles(" + Folder + file + ",0x7)",
             "MoveReplacing(" + Folder + part + "," + Folder + file + ")",
             "FreeResource(" + upper + ")",
             "SendMessageA(0x503,PBM_SETPOS," + std::to_string(k) + ",0)",
@@ -220,8 +221,10 @@ TEST_P(InstallRunFullDiskTest, EveryFileIsWholeOrAbsentAndTheRunFails) {
             EXPECT_EQ(content, nullptr) << name;
     }
     EXPECT_FALSE(fake.files.FileExists(Folder + "~mvpart.tmp"));
-    // The failed writes gave their space back; the new program took 16 bytes, the earlier one gave 6.
-    EXPECT_EQ(fake.files.freeSpace, GetParam().earlierVersion ? 11u : 5u);
+    // The failed writes gave their space back; the new program took 16 bytes. The earlier one is
+    // kept aside until the run has ended, and still takes its 6.
+    EXPECT_EQ(fake.files.freeSpace, 5u);
+    if (GetParam().earlierVersion) EXPECT_EQ(*fake.files.FileContent(Folder + "~mvkept1.tmp"), "MZ old");
 
     std::vector<std::string> texts;
     for (const auto& box : fake.desktop.boxes) texts.push_back(box.text);

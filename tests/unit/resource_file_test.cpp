@@ -12,6 +12,7 @@ const std::string Target = "C:\\Program Files\\Morvalen\\uninstall.exe";
 const std::string Folder = "C:\\Program Files\\Morvalen\\";
 // The part file's name from the fake random source's first three bytes.
 const std::string Partial = Folder + "~mv000102.tmp";
+const std::string Kept = Folder + "~mvkept1.tmp";
 
 class ResourceFileTest : public PlatformTest {
 protected:
@@ -37,6 +38,7 @@ TEST_F(ResourceFileTest, NewTargetIsWrittenBesideItThenMovedInPlaceAndTheResourc
     EXPECT_TRUE(fake.desktop.boxes.empty());
     EXPECT_EQ(fake.log.Calls(), (std::vector<std::string>{"FindResourceA(uninstall,exe)", "RandomBytes(3)",
                                                            "WriteNewFile(" + Partial + ",17)",
+                                                           "FindFiles(" + Target + ",0x7)",
                                                            "MoveReplacing(" + Partial + "," + Target + ")",
                                                            "FreeResource(UNINSTALL,EXE)"}));
     EXPECT_EQ(resources.LoadedNow(), 0);
@@ -158,18 +160,21 @@ void FolderMissing(platform::fake::FakePlatform& f) { f.files.RemoveTree("C:\\Pr
 void DiskFull(platform::fake::FakePlatform& f) { f.files.freeSpace = 5; }
 void NothingElse(platform::fake::FakePlatform&) {}
 
-const std::vector<std::string> MoveRefused{"RandomBytes(3)", "WriteNewFile(" + Partial + ",17)",
-                                           "MoveReplacing(" + Partial + "," + Target + ")",
-                                           "DeleteFile(" + Partial + ")"};
+// A read-only file is not moved aside: it stays refused, as when it was overwritten in place.
+const std::vector<std::string> KeepingRefused{"RandomBytes(3)", "WriteNewFile(" + Partial + ",17)",
+                                              "DeleteFile(" + Partial + ")"};
+const std::vector<std::string> MoveAsideRefused{"RandomBytes(3)", "WriteNewFile(" + Partial + ",17)",
+                                                "MoveAside(" + Target + "," + Kept + ")",
+                                                "DeleteFile(" + Partial + ")"};
 const std::vector<std::string> WriteFailed{"RandomBytes(3)", "WriteNewFile(" + Partial + ",17)", "DeleteFile(" + Partial + ")"};
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, ResourceFileFailureTest,
     testing::Values(
-        FailureCase{"ReadOnly", 0x0409, ReadOnlyTarget, "uninstall", "Can't install file ", MoveRefused},
-        FailureCase{"ReadOnlyRussian", 0x0419, ReadOnlyTarget, "uninstall", "Не удается установить файл ", MoveRefused},
-        FailureCase{"ReadOnlyHidden", 0x0409, ReadOnlyHiddenTarget, "uninstall", "Can't install file ", MoveRefused},
-        FailureCase{"InUse", 0x0409, TargetInUse, "uninstall", "Can't install file ", MoveRefused},
+        FailureCase{"ReadOnly", 0x0409, ReadOnlyTarget, "uninstall", "Can't install file ", KeepingRefused},
+        FailureCase{"ReadOnlyRussian", 0x0419, ReadOnlyTarget, "uninstall", "Не удается установить файл ", KeepingRefused},
+        FailureCase{"ReadOnlyHidden", 0x0409, ReadOnlyHiddenTarget, "uninstall", "Can't install file ", KeepingRefused},
+        FailureCase{"InUse", 0x0409, TargetInUse, "uninstall", "Can't install file ", MoveAsideRefused},
         FailureCase{"DiskFull", 0x0419, DiskFull, "uninstall", "Не удается установить файл ", WriteFailed},
         FailureCase{"FolderMissing", 0x0419, FolderMissing, "uninstall", "Не удается установить файл ", WriteFailed},
         FailureCase{"NoSuchResource", 0x0409, NothingElse, "uninstaller", "Can't install file ", {}}),
@@ -183,7 +188,9 @@ TEST_F(ResourceFileTest, DiskThatFillsUpGetsItsSpaceBackAfterTheFailedWrite) {
     fake.files.freeSpace = 17;
     EXPECT_TRUE(InstallResourceFile("uninstall", "exe", Target));
     EXPECT_EQ(Written(), UninstallerBytes);
-    // The old file's space is free again once the new one has taken its place.
+    // The old file's space is free again once the run has succeeded and no longer keeps it.
+    EXPECT_EQ(fake.files.freeSpace, 0u);
+    InstallJournal.Discard();
     EXPECT_EQ(fake.files.freeSpace, std::string("old uninstaller").size());
 }
 

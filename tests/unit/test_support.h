@@ -6,6 +6,7 @@
 
 #include "common/common_settings.h"
 #include "common/system_identification.h"
+#include "install/undo_journal.h"
 #include "platform/fake/fakes.h"
 #include "setup/product_constants.h"
 
@@ -48,14 +49,40 @@ inline std::string MarkedFixedName(const std::string& folder, const std::string&
     return folder + (name.empty() ? "" : "{1251:" + name + "}");
 }
 
+// The calls without those of the setup's undo record under the uninstall entry: each is made
+// through a registry object of its own (CreateRegistry, SetRootKey, then its key's calls).
+inline std::vector<std::string> WithoutUndoRecord(const std::vector<std::string>& calls) {
+    std::vector<std::string> kept;
+    enum { Outside, Created, Inside } state = Outside;
+    for (const std::string& call : calls) {
+        if (call.rfind("CreateRegistry(", 0) == 0) {
+            state = Created;
+            continue;
+        }
+        if (state == Created && call == "Registry.SetRootKey(HKLM)") {
+            state = Inside;
+            continue;
+        }
+        if (state == Inside && (call.find("\\Setup undo") != std::string::npos || call.rfind("Registry.WriteRaw(", 0) == 0))
+            continue;
+        state = Outside;
+        kept.push_back(call);
+    }
+    return kept;
+}
+
 // Fresh fakes and fresh process-wide state for every test.
 class PlatformTest : public testing::Test {
 protected:
     PlatformTest() {
         CommonSettings = CommonSettingsBlock{};
+        InstallJournal = UndoJournal{};
         Is64BitWindows = false;
     }
-    ~PlatformTest() override { CommonSettings = CommonSettingsBlock{}; }
+    ~PlatformTest() override {
+        CommonSettings = CommonSettingsBlock{};
+        InstallJournal = UndoJournal{};
+    }
 
     // The common initialisation plus the product identity, as both programs start.
     void StartCommonModules(std::uint32_t lcid = 0x0419) {

@@ -106,10 +106,11 @@ protected:
         return data && data->Find(name);
     }
 
-    // The calls logged whose text starts with one of these prefixes, in order.
+    // The calls logged whose text starts with one of these prefixes, in order; the undo record's
+    // look-up aside.
     std::vector<std::string> CallsStarting(std::initializer_list<const char*> prefixes) const {
         std::vector<std::string> calls;
-        for (const std::string& call : fake.log.Calls())
+        for (const std::string& call : WithoutUndoRecord(fake.log.Calls()))
             if (std::any_of(prefixes.begin(), prefixes.end(),
                             [&](const char* prefix) { return call.rfind(prefix, 0) == 0; }))
                 calls.push_back(call);

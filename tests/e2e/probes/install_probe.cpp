@@ -20,6 +20,7 @@
 #include "common/path_helpers.h"
 #include "install/installation_run.h"
 #include "install/resource_file.h"
+#include "install/undo_journal.h"
 #include "platform/desktop.h"
 #include "platform/service.h"
 #include "platform/win32/handles.h"
@@ -66,7 +67,11 @@ bool Run(const std::string& folder) {
     AppendBackslash(CommonSettings.TargetFolder);
     // The list exactly as the completion step sets it.
     InstallFileList = CommonSettings.ShortName + ".exe;uninstall.exe;" + "riched32.dll;";
-    return RunInstallation();
+    const bool installed = RunInstallation();
+    // The run alone, without the installation around it that would undo it: the earlier files it
+    // kept aside go, as they go once an installation has succeeded.
+    InstallJournal.Discard();
+    return installed;
 }
 
 void TakePlainWindowClass() {
