@@ -1,11 +1,11 @@
 #include "uninstaller/uninstall_run.h"
 
+#include <memory>
+
 #include "common/common_settings.h"
 #include "common/install_folder_rule.h"
 #include "common/messages.h"
 #include "install/undo_journal.h"
-#include <memory>
-
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/service.h"
