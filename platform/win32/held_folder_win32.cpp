@@ -3,6 +3,7 @@
 
 #include <winternl.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -236,7 +237,9 @@ private:
 }  // namespace
 
 std::unique_ptr<HeldFolder> HoldFolderWithoutLinks(const std::string& ansiPath) {
-    const WideString path = WideText(ansiPath, 0);
+    // Windows reads "/" as a separator too; the walk and the final-path comparison step by "\\".
+    WideString path = WideText(ansiPath, 0);
+    std::replace(path.begin(), path.end(), L'/', L'\\');
     if (!NativeCalls::Get().Complete() || !NoLinkAbove(path)) return nullptr;
     // Shared for reading and writing, not for deleting: no one renames or deletes it while held.
     unique_file folder = OpenWithoutFollowing(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
