@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/win32/entry_win32.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/held_folder_win32.h"
 #include "platform/win32/thread_win32.h"
@@ -58,43 +59,17 @@ bool Win32FileSystem::CreateSecuredDirectory(const std::string& path, const std:
     return ::CreateDirectoryA(path.c_str(), &attributes) != FALSE;
 }
 
-namespace {
-
-// The entry itself, a link not followed; a folder needs backup semantics to be opened at all.
-unique_file OpenEntry(const std::string& path, DWORD access) {
-    return unique_file(::CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING,
-                                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-}
-
-std::optional<DWORD> AttributesThrough(const unique_file& entry) {
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!::GetFileInformationByHandle(entry.get(), &information)) return std::nullopt;
-    return information.dwFileAttributes;
-}
-
-// The attributes of the entry opened at `path`, with the reparse-point bit that either the handle
-// or the name reports: the attribute query by name answers for a link itself, and Wine tells a
-// link only that way (its handle reports the folder the link names).
-std::optional<DWORD> EntryAttributes(const std::string& path, const unique_file& entry) {
-    std::optional<DWORD> attributes = AttributesThrough(entry);
-    const DWORD named = ::GetFileAttributesA(path.c_str());
-    if (!attributes || named == INVALID_FILE_ATTRIBUTES) return std::nullopt;
-    return *attributes | (named & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
-}  // namespace
-
 PathEntry Win32FileSystem::Examine(const std::string& path) {
-    const unique_file entry = OpenEntry(path, FILE_READ_ATTRIBUTES);
+    const WideString widePath = WideText(path, 0);
+    const unique_file entry = OpenWithoutFollowing(widePath, FILE_READ_ATTRIBUTES);
     if (!entry) {
         const DWORD error = ::GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathEntry::None
                                                                                : PathEntry::Unreadable;
     }
-    const std::optional<DWORD> attributes = EntryAttributes(path, entry);
-    if (!attributes) return PathEntry::Unreadable;
-    return (*attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? PathEntry::Link : PathEntry::Plain;
+    const std::optional<BY_HANDLE_FILE_INFORMATION> information = EntryInformation(widePath, entry);
+    if (!information) return PathEntry::Unreadable;
+    return IsLink(*information) ? PathEntry::Link : PathEntry::Plain;
 }
 
 // Set through a handle to the folder itself, with the call that sets just this object's
@@ -105,11 +80,10 @@ bool Win32FileSystem::SecureDirectory(const std::string& path, const std::string
     if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(securityDescriptor.c_str(), SDDL_REVISION_1,
                                                                 descriptor.put(), nullptr))
         return false;
-    const unique_file folder = OpenEntry(path, READ_CONTROL | WRITE_DAC | WRITE_OWNER | FILE_READ_ATTRIBUTES);
-    if (!folder) return false;
-    const std::optional<DWORD> attributes = EntryAttributes(path, folder);
-    if (!attributes || (*attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !(*attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return false;
+    const WideString widePath = WideText(path, 0);
+    const unique_file folder = OpenWithoutFollowing(widePath, READ_CONTROL | WRITE_DAC | WRITE_OWNER | FILE_READ_ATTRIBUTES);
+    const std::optional<BY_HANDLE_FILE_INFORMATION> information = EntryInformation(widePath, folder);
+    if (!information || !IsPlainFolder(*information)) return false;
     return ::SetKernelObjectSecurity(folder.get(), OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
                                      descriptor.get()) != FALSE;
 }

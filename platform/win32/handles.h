@@ -2,6 +2,7 @@
 // One move-only owner per kind of Windows handle.
 #include "platform/win32/windows_api.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace platform::win32 {

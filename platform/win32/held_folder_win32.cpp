@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/win32/entry_win32.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/wide_text_win32.h"
 
@@ -59,17 +60,6 @@ FileId IdOf(const BY_HANDLE_FILE_INFORMATION& information) {
                   (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
 }
 
-bool IsPlainFolder(const BY_HANDLE_FILE_INFORMATION& information) {
-    return (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-           !(information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
-// The entry itself, a link included, never what a link names.
-unique_file OpenWithoutFollowing(const WideString& path, DWORD access, DWORD share) {
-    return unique_file(::CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
-                                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-}
-
 // Where the root of a full path ends: after "X:\" or after "\\server\share\"; 0 for another path.
 std::size_t RootLength(const WideString& path) {
     if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') return 3;
@@ -86,9 +76,9 @@ bool NoLinkAbove(const WideString& path) {
     const std::size_t root = RootLength(path);
     if (root == 0) return false;
     for (std::size_t end = path.find(L'\\', root); end != WideString::npos; end = path.find(L'\\', end + 1)) {
-        const unique_file step = OpenWithoutFollowing(path.substr(0, end), FILE_READ_ATTRIBUTES,
-                                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-        const std::optional<BY_HANDLE_FILE_INFORMATION> information = step ? InformationOf(step.get()) : std::nullopt;
+        const WideString stepPath = path.substr(0, end);
+        const std::optional<BY_HANDLE_FILE_INFORMATION> information =
+            EntryInformation(stepPath, OpenWithoutFollowing(stepPath, FILE_READ_ATTRIBUTES));
         if (!information || !IsPlainFolder(*information)) return false;
     }
     return true;
@@ -183,9 +173,8 @@ public:
     // held handle has no right to delete, which a running program's current folder would refuse.
     bool RemoveIfEmpty() override {
         handle_.reset();
-        const unique_file again = OpenWithoutFollowing(path_, DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-        const std::optional<BY_HANDLE_FILE_INFORMATION> information = again ? InformationOf(again.get()) : std::nullopt;
+        const unique_file again = OpenWithoutFollowing(path_, DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE);
+        const std::optional<BY_HANDLE_FILE_INFORMATION> information = EntryInformation(path_, again);
         if (!information || !IsPlainFolder(*information) || IdOf(*information) != id_) return false;
         FILE_DISPOSITION_INFORMATION disposition{TRUE};
         IO_STATUS_BLOCK status{};
@@ -244,8 +233,7 @@ std::unique_ptr<HeldFolder> HoldFolderWithoutLinks(const std::string& ansiPath) 
     // Shared for reading and writing, not for deleting: no one renames or deletes it while held.
     unique_file folder = OpenWithoutFollowing(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                                               FILE_SHARE_READ | FILE_SHARE_WRITE);
-    if (!folder) return nullptr;
-    const std::optional<BY_HANDLE_FILE_INFORMATION> information = InformationOf(folder.get());
+    const std::optional<BY_HANDLE_FILE_INFORMATION> information = EntryInformation(path, folder);
     if (!information || !IsPlainFolder(*information) || !NoLinkAbove(path) || !HandleNamesPath(folder.get(), path))
         return nullptr;
     return std::make_unique<Win32HeldFolder>(std::move(folder), IdOf(*information), path);
