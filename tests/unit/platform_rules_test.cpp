@@ -4,6 +4,7 @@
 
 #include "platform/forms.h"
 #include "platform/registry.h"
+#include "tests/rules/file_system_rules.h"
 #include "tests/rules/registry_rules.h"
 #include "tests/unit/test_support.h"
 
@@ -168,6 +169,19 @@ TEST_F(RegistryRulesTest, AKeyThatCannotBeOpenedLeavesNoKeyOpen) {
     EXPECT_EQ(registry->ReadString("Value"), "");
     // The close was the open's own: the logic closed nothing.
     EXPECT_TRUE(fake.log.Starting("Registry.CloseKey").empty());
+}
+
+class FileSystemRulesTest : public PlatformTest {
+protected:
+    FileSystemRulesTest() {
+        fake.system.ansiCodePage = 932;
+        fake.files.AddDirectory("C:\\");
+    }
+};
+
+// The same checks rules_probe.exe runs on Windows' file system in code page 932 (test_platform_rules.py).
+TEST_F(FileSystemRulesTest, HoldOnTheFake) {
+    EXPECT_EQ(rules::CheckFileSystemRules(fake.files, "C:\\MorvalenFileRules"), std::vector<std::string>{});
 }
 
 TEST(ContainerTest, OnlyPanelsAndGroupBoxesHoldControls) {
