@@ -13,3 +13,11 @@ void ReadFolderValues(platform::RootKey root, const std::string& key, const Fold
         AppendBackslash(*folder);
     }
 }
+
+std::string UninstallEntryFolder(const std::string& entryKey) {
+    platform::Registry& registry = *CommonSettings.SetupRegistry;
+    RegistryKeyScope scope(registry);
+    registry.SetRootKey(platform::RootKey::LocalMachine);
+    if (!registry.OpenKey(entryKey, false)) return {};
+    return FolderOfUninstallString(ReadTextIfPresent(registry, "UninstallString"));
+}

@@ -1,5 +1,6 @@
 #pragma once
-// The folders both programs read from the registry: the system's Program Files and the shell folders.
+// The folders both programs read from the registry: the system's Program Files, the shell folders
+// and the folder of the product's uninstall entry.
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,3 +15,9 @@ inline const std::string ShellFoldersKey = std::string(CommonSettingsBlock::Curr
 // also when a value that is not text throws RegistryError.
 using FolderValues = std::vector<std::pair<const char*, std::string*>>;
 void ReadFolderValues(platform::RootKey root, const std::string& key, const FolderValues& folders);
+
+// The folder named by the "UninstallString" of the uninstall entry `entryKey` under
+// HKEY_LOCAL_MACHINE (FolderOfUninstallString); empty when the key cannot be opened, has no such
+// value, or the value names no folder. A value that is not text throws RegistryError after the key
+// is closed: the setup lets it pass, the uninstaller counts it as no entry.
+std::string UninstallEntryFolder(const std::string& entryKey);

@@ -4,7 +4,6 @@
 #include "common/messages.h"
 #include "common/path_helpers.h"
 #include "common/registry_folders.h"
-#include "common/registry_key_scope.h"
 #include "common/system_identification.h"
 #include "platform/service.h"
 #include "platform/system.h"
@@ -19,15 +18,6 @@ void ReadMachineShellFolders() {
     FolderValues folders{{"Common Desktop", &s.CommonDesktopFolder}};
     if (IsNtPlatform()) folders.emplace_back("Common Programs", &s.MenuRootFolder);
     ReadFolderValues(RootKey::LocalMachine, ShellFoldersKey, folders);
-}
-
-// The folder named by an uninstall entry's "UninstallString", or "" when there is none.
-std::string PreviousInstallationFolder(const std::string& entryKey) {
-    platform::Registry& registry = *CommonSettings.SetupRegistry;
-    RegistryKeyScope scope(registry);
-    registry.SetRootKey(RootKey::LocalMachine);
-    if (!registry.OpenKey(entryKey, false) || !registry.ValueExists("UninstallString")) return {};
-    return FolderOfUninstallString(registry.ReadString("UninstallString"));
 }
 
 }  // namespace
@@ -58,11 +48,11 @@ bool BuildInstallContext() {
     s.UserMenuFolderEnglish = FixedNameIn(s.UserProgramsFolder, s.EnglishDisplayName + "\\");
     s.TargetFolder = s.ProgramFilesFolder + s.ShortName;
 
-    std::string previous = PreviousInstallationFolder(s.UninstallKeyPath + s.ShortName);
+    std::string previous = UninstallEntryFolder(s.UninstallKeyPath + s.ShortName);
     s.PreviousWowEntryKey.clear();
     if (previous.empty()) {
         const std::string wowEntry = Wow64ViewPath(s.UninstallKeyPath) + s.ShortName;
-        previous = PreviousInstallationFolder(wowEntry);
+        previous = UninstallEntryFolder(wowEntry);
         if (!previous.empty()) s.PreviousWowEntryKey = wowEntry;
     }
     if (!previous.empty()) s.TargetFolder = previous;

@@ -35,41 +35,25 @@ void ReadSystemFolders(UninstallContextBlock& c) {
                 {{"Programs", &c.UserProgramsFolder}, {"Desktop", &c.UserDesktopFolder}, {"Startup", &c.StartupFolder}});
 }
 
-struct EntryFolder {
-    std::string folder;
-    std::optional<platform::FileId> id;
-};
-
-// The folder that the uninstall entry names, with the identity the setup recorded for it; an
-// empty folder without a usable entry. A value that is not text, or has no backslash before
-// its end, counts as no entry; an identity that is not text or not of its form, as none.
-EntryFolder EntryInstallFolder(const std::string& entryKey) {
-    platform::Registry& registry = *CommonSettings.SetupRegistry;
-    RegistryKeyScope scope(registry);
-    registry.SetRootKey(RootKey::LocalMachine);
-    if (!registry.OpenKey(entryKey, false) || !registry.ValueExists("UninstallString")) return {};
-    EntryFolder entry;
-    try {
-        entry.folder = FolderOfUninstallString(registry.ReadString("UninstallString"));
-    } catch (const platform::RegistryError&) {
-        return {};
-    }
-    try {
-        if (registry.ValueExists(InstallFolderIdValue))
-            entry.id = ParseInstallFolderId(registry.ReadString(InstallFolderIdValue));
-    } catch (const platform::RegistryError&) {
-    }
-    return entry;
-}
-
-// The entry's record of the folders the setup made; empty without one, or one that is not text.
-std::string EntryMadeFolders(const std::string& entryKey) {
+// A text value of the uninstall entry; empty without the entry or the value, or for a value that is
+// not text.
+std::string EntryText(const std::string& entryKey, const char* name) {
     platform::Registry& registry = *CommonSettings.SetupRegistry;
     RegistryKeyScope scope(registry);
     registry.SetRootKey(RootKey::LocalMachine);
     if (!registry.OpenKey(entryKey, false)) return {};
     try {
-        return registry.ReadString(MadeFoldersValue);
+        return registry.ReadString(name);
+    } catch (const platform::RegistryError&) {
+        return {};
+    }
+}
+
+// The folder that the uninstall entry names; empty without a usable entry: a value that is not
+// text counts as none.
+std::string EntryInstallFolder(const std::string& entryKey) {
+    try {
+        return UninstallEntryFolder(entryKey);
     } catch (const platform::RegistryError&) {
         return {};
     }
@@ -95,10 +79,12 @@ bool BuildUninstallContext() {
     c.UserMenuFolderEnglish = FixedNameIn(c.UserProgramsFolder, s.EnglishDisplayName + "\\");
     c.UserMenuFolderRussian = FixedNameIn(c.UserProgramsFolder, s.RussianDisplayName + "\\");
     c.InstallFolder = c.ProgramFilesFolder + s.ShortName;
-    const EntryFolder entry = EntryInstallFolder(c.UninstallKeyPath + s.ShortName);
-    if (!entry.folder.empty()) c.InstallFolder = entry.folder;
-    c.InstallFolderId = entry.id;
+    const std::string entryKey = c.UninstallKeyPath + s.ShortName;
+    const std::string entryFolder = EntryInstallFolder(entryKey);
+    if (!entryFolder.empty()) c.InstallFolder = entryFolder;
+    // Whenever the entry records one: it only narrows what is removed.
+    c.InstallFolderId = ParseInstallFolderId(EntryText(entryKey, InstallFolderIdValue));
     AppendBackslash(c.InstallFolder);
-    c.MadeParentFolders = MadeFoldersAbove(EntryMadeFolders(c.UninstallKeyPath + s.ShortName), c.InstallFolder);
+    c.MadeParentFolders = MadeFoldersAbove(EntryText(entryKey, MadeFoldersValue), c.InstallFolder);
     return true;
 }

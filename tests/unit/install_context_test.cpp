@@ -151,6 +151,14 @@ TEST_F(InstallContextTest, MachineWideValueThatIsNotTextEscapesToTheCaller) {
     EXPECT_TRUE(fake.desktop.boxes.empty());
 }
 
+TEST_F(InstallContextTest, UninstallStringThatIsNotTextEscapesToTheCallerWithTheKeyClosed) {
+    TypicalMachine();
+    fake.registry.SetDword(RootKey::LocalMachine, Entry, "UninstallString", 7);
+    EXPECT_THROW(BuildInstallContext(), platform::RegistryError);
+    EXPECT_TRUE(fake.desktop.boxes.empty());
+    EXPECT_FALSE(CommonSettings.SetupRegistry->KeyIsOpen());
+}
+
 TEST_F(InstallContextTest, ReadsWithoutCreatingOrWritingAndLeavesNoKeyOpen) {
     TypicalMachine();
     fake.registry.SetString(RootKey::LocalMachine, Entry, "UninstallString", "C:\\M\\uninstall.exe");

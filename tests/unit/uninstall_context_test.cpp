@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/install_folder_identity.h"
 #include "tests/unit/uninstall_fixture.h"
 #include "uninstaller/uninstall_context.h"
 
@@ -64,6 +65,37 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"ValueThatIsNotTextCountsAsNoEntry", "", false, "C:\\Program Files\\Morvalen\\"},
         EntryCase{"EntryWithoutUninstallString", nullptr, true, "C:\\Program Files\\Morvalen\\"}),
     [](const testing::TestParamInfo<EntryCase>& info) { return info.param.name; });
+
+// The identity the setup recorded is checked whatever the entry's folder value holds: it only
+// narrows what is removed.
+TEST_P(UninstallEntryTest, RecordedIdentityIsReadWhateverTheFolderValue) {
+    const EntryCase& e = GetParam();
+    LayOutSystem();
+    if (e.uninstallString && e.textValue)
+        fake.registry.SetString(RootKey::LocalMachine, Entry, "UninstallString", e.uninstallString);
+    else if (e.uninstallString)
+        fake.registry.SetDword(RootKey::LocalMachine, Entry, "UninstallString", 7);
+    const platform::FileId recorded{0x63, 0xAA};
+    fake.registry.SetString(RootKey::LocalMachine, Entry, "InstallFolderId", InstallFolderIdText(recorded));
+    StartUninstaller(0x0409);
+    ASSERT_TRUE(BuildUninstallContext());
+    EXPECT_EQ(UninstallContext.InstallFolder, e.expectedFolder);
+    EXPECT_EQ(UninstallContext.InstallFolderId, recorded);
+}
+
+TEST_F(UninstallTest, RecordedIdentityThatIsNotTextOrOfAnotherFormIsNone) {
+    LayOutSystem();
+    fake.registry.SetString(RootKey::LocalMachine, Entry, "UninstallString", "D:\\Apps\\Morvalen\\uninstall.exe");
+    for (bool text : {true, false}) {
+        if (text) fake.registry.SetString(RootKey::LocalMachine, Entry, "InstallFolderId", "63-aa");
+        else fake.registry.SetDword(RootKey::LocalMachine, Entry, "InstallFolderId", 0x63);
+        StartUninstaller(0x0409);
+        ASSERT_TRUE(BuildUninstallContext());
+        EXPECT_EQ(UninstallContext.InstallFolder, "D:\\Apps\\Morvalen\\") << text;
+        EXPECT_FALSE(UninstallContext.InstallFolderId) << text;
+        EXPECT_TRUE(fake.desktop.boxes.empty()) << text;
+    }
+}
 
 TEST_F(UninstallTest, EntryInTheThirtyTwoBitViewIsNotLookedFor) {
     LayOutSystem();
