@@ -8,11 +8,12 @@
 
 namespace {
 
-const std::string Ping = "C:\\Windows\\system32\\ping.exe";
+const std::string Ping = TestMachine::SystemFolder + "\\ping.exe";
 const std::string Delay = Ping + " 127.0.0.1 -n 3 > nul || " + Ping + " ::1 -n 3 > nul";
 const std::string ScriptFolderName = "mv-0001020304050607";
-const std::string ScriptFolderPath = "C:\\Windows\\Temp\\" + ScriptFolderName;
-const std::string LastLine = "del \"" + ScriptFolderPath + "\\q's_unin.cmd\" & start \"\" /b C:\\Windows\\system32\\cmd.exe /d /c \"" +
+const std::string ScriptFolderPath = TestMachine::Temp + ScriptFolderName;
+const std::string LastLine = "del \"" + ScriptFolderPath + "\\q's_unin.cmd\" & start \"\" /b " +
+                             TestMachine::SystemFolder + "\\cmd.exe /d /c \"" +
                              Ping + " 127.0.0.1 -n 2 > nul & rd /s /q " + ScriptFolderPath + "\"";
 const std::string Security = "D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)";
 
@@ -109,19 +110,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CleanupScriptUnusableTest,
     testing::Values(
         UnusableCase{"NoParent", "", [](auto&) {}},
-        UnusableCase{"ParentMissing", "C:\\Windows\\Temp\\", [](auto& f) { f.files.RemoveTree("C:\\Windows"); }},
+        UnusableCase{"ParentMissing", TestMachine::Temp, [](auto& f) { f.files.RemoveTree(TestMachine::WindowsFolder); }},
         UnusableCase{"ParentNotPlain", "C:\\Temp & x\\", [](auto& f) { f.files.AddDirectory("C:\\Temp & x"); }},
-        UnusableCase{"NoRandomNumbers", "C:\\Windows\\Temp\\", [](auto& f) { f.system.randomFails = true; }},
-        UnusableCase{"EveryNameTaken", "C:\\Windows\\Temp\\",
+        UnusableCase{"NoRandomNumbers", TestMachine::Temp, [](auto& f) { f.system.randomFails = true; }},
+        UnusableCase{"EveryNameTaken", TestMachine::Temp,
                      [](auto& f) {
                          for (int i = 0; i < 64; ++i) f.system.randomBytes.push_back(0);
-                         f.files.AddDirectory("C:\\Windows\\Temp\\mv-0000000000000000");
+                         f.files.AddDirectory(TestMachine::Temp + "mv-0000000000000000");
                      }},
-        UnusableCase{"ScriptCannotBeCreated", "C:\\Windows\\Temp\\",
+        UnusableCase{"ScriptCannotBeCreated", TestMachine::Temp,
                      [](auto& f) {
-                         f.files.unwritablePaths.insert("C:\\Windows\\Temp\\mv-0001020304050607\\q's_unin.cmd");
+                         f.files.unwritablePaths.insert(TestMachine::Temp + "mv-0001020304050607\\q's_unin.cmd");
                      }},
-        UnusableCase{"SystemFolderNotPlain", "C:\\Windows\\Temp\\",
+        UnusableCase{"SystemFolderNotPlain", TestMachine::Temp,
                      [](auto& f) { f.system.systemFolder = "C:\\Win dows & x\\system32"; }}),
     [](const testing::TestParamInfo<UnusableCase>& info) { return info.param.name; });
 

@@ -76,9 +76,9 @@ TEST_F(CompletionTest, AFileThatCouldNotBeWrittenEndsTheSetupAfterItsBoxes) {
     std::vector<std::string> texts;
     for (const auto& box : fake.desktop.boxes) texts.push_back(box.text);
     EXPECT_EQ(texts, (std::vector<std::string>{
-                         "Не удается установить файл " + Target + "uninstall.exe",
+                         "Не удается установить файл " + InstallFolder + "uninstall.exe",
                          "Не удается установить файл uninstall.exe",
-                         "Не удается установить файл " + Target + "riched32.dll",
+                         "Не удается установить файл " + InstallFolder + "riched32.dll",
                          "Не удается установить файл riched32.dll",
                          "Установка не завершена.\r\nНа Вашем компьютере ничего не изменено.",
                      }));
@@ -113,8 +113,8 @@ TEST_P(ReportTest, ReportIsRussianInBothInterfacesAndEndsTheSetupWithoutRunAfter
     EXPECT_EQ(box.flags, 0x42040u);
     EXPECT_EQ(box.language, 0x0019);
     // Installed before the report; nothing started or waited for after it.
-    EXPECT_TRUE(fake.files.FileExists(Target + "Morvalen.exe"));
-    EXPECT_EQ(fake.shell.links.count(Desktop + CommonSettings.DisplayName() + ".lnk"), c.desktop ? 1u : 0u);
+    EXPECT_TRUE(fake.files.FileExists(InstallFolder + "Morvalen.exe"));
+    EXPECT_EQ(fake.shell.links.count(CommonDesktop + CommonSettings.DisplayName() + ".lnk"), c.desktop ? 1u : 0u);
     EXPECT_TRUE(fake.log.Starting("ShellExecuteA").empty());
     EXPECT_TRUE(SleepsAfterReport().empty());
 }
@@ -129,42 +129,42 @@ INSTANTIATE_TEST_SUITE_P(Reports, ReportTest,
 // Without the desktop's shell (none running, as in some test set-ups) the setup starts it itself.
 TEST_F(CompletionTest, LaunchStartsTheProductFromTheTargetFolder) {
     StartSetup();
-    fake.files.AddDirectory(Target);
+    fake.files.AddDirectory(InstallFolder);
     fake.log.Clear();
     LaunchProduct();
     const std::vector<std::string> expected{
-        "Examine(C:\\Program Files)",
-        "Examine(C:\\Program Files\\Morvalen)",
-        "SetCurrentDirectory(" + Target + ")",
-        "StartFromDesktop(" + Target + "Morvalen.exe," + Target + ",1)",
-        "ShellExecuteA(0x0,open," + Target + "Morvalen.exe,,,1)",
+        "Examine(" + WithoutBackslash(ProgramFiles) + ")",
+        "Examine(" + WithoutBackslash(InstallFolder) + ")",
+        "SetCurrentDirectory(" + InstallFolder + ")",
+        "StartFromDesktop(" + InstallFolder + "Morvalen.exe," + InstallFolder + ",1)",
+        "ShellExecuteA(0x0,open," + InstallFolder + "Morvalen.exe,,,1)",
     };
     EXPECT_EQ(fake.log.Calls(), expected);
-    EXPECT_EQ(fake.files.currentDirectory, Target);
+    EXPECT_EQ(fake.files.currentDirectory, InstallFolder);
 }
 
 // The desktop's shell starts it, unelevated, as the user who logged on; the setup does not start
 // it a second time.
 TEST_F(CompletionTest, LaunchGoesThroughTheDesktopsShellWhereOneRuns) {
     StartSetup();
-    fake.files.AddDirectory(Target);
+    fake.files.AddDirectory(InstallFolder);
     fake.shell.desktopShellRuns = true;
     std::vector<std::string> started;
     fake.shell.onExecute = [&](const std::string& file) { started.push_back(file); };
     fake.log.Clear();
     LaunchProduct();
     EXPECT_EQ(fake.log.Starting("StartFromDesktop"),
-              std::vector<std::string>{"StartFromDesktop(" + Target + "Morvalen.exe," + Target + ",1)"});
+              std::vector<std::string>{"StartFromDesktop(" + InstallFolder + "Morvalen.exe," + InstallFolder + ",1)"});
     EXPECT_TRUE(fake.log.Starting("ShellExecuteA").empty());
-    EXPECT_EQ(started, std::vector<std::string>{Target + "Morvalen.exe"});
+    EXPECT_EQ(started, std::vector<std::string>{InstallFolder + "Morvalen.exe"});
 }
 
 // A folder that has become a link since the files were written would start another program.
 TEST_F(CompletionTest, LaunchStartsNothingThroughALink) {
     for (const bool desktopShell : {false, true}) {
         StartSetup();
-        fake.files.AddDirectory("C:\\Program Files\\Morvalen");
-        fake.files.AddLink("C:\\Program Files\\Morvalen");
+        fake.files.AddDirectory(InstallFolder);
+        fake.files.AddLink(WithoutBackslash(InstallFolder));
         fake.shell.desktopShellRuns = desktopShell;
         fake.log.Clear();
         LaunchProduct();

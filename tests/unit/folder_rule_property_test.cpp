@@ -18,6 +18,7 @@
 #include "setup/product_constants.h"
 #include "setup/wizard/MVSetupForm.h"
 #include "setup/wizard/setup_form_results.h"
+#include "tests/unit/test_machine.h"
 #include "uninstaller/uninstall_context.h"
 #include "uninstaller/uninstall_run.h"
 
@@ -129,20 +130,18 @@ private:
 };
 
 // One machine with a fresh setup on its settings page, and later the uninstaller on it.
-class Machine {
+class Machine : public TestMachine {
 public:
-    static inline const std::string Entry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Morvalen";
-
     Machine() {
         for (const char* root : {"C:\\", "D:\\", "\\\\server\\share", "\\\\Morvalen\\share", "\\\\server\\MORVALEN",
-                                 "\\\\morvalen\\morvalen", "C:\\Program Files"})
+                                 "\\\\morvalen\\morvalen"})
             fake.files.AddDirectory(root);
-        fake.registry.SetString(RootKey::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir",
-                                "C:\\Program Files");
+        fake.files.AddDirectory(ProgramFiles);
+        fake.registry.SetString(RootKey::LocalMachine, CurrentVersion, "ProgramFilesDir", WithoutBackslash(ProgramFiles));
         fake.system.lcid = 0x0419;
         CommonInitialization();
         CommonSettings.SetIdentity(MorvalenIdentity());
-        CommonSettings.TargetFolder = "C:\\Program Files\\Morvalen\\";
+        CommonSettings.TargetFolder = InstallFolder;
         forms.application.CreateForm(form);
         form.LicenceCheckBox.checked = true;
         form.LicenceCheckBox.Click();

@@ -1,24 +1,20 @@
 #include <gtest/gtest.h>
 
 #include "install/install_context.h"
+#include "tests/unit/test_machine.h"
 #include "tests/unit/test_support.h"
 
 namespace {
 
-const std::string CurrentVersion = "Software\\Microsoft\\Windows\\CurrentVersion";
-const std::string ShellFolders = CurrentVersion + "\\Explorer\\Shell Folders";
-const std::string Entry = CurrentVersion + "\\Uninstall\\Morvalen";
-const std::string WowEntry = "Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Morvalen";
-
-class InstallContextTest : public PlatformTest {
+class InstallContextTest : public PlatformTest, public TestMachine {
 protected:
     void SetUp() override { StartCommonModules(0x0419); }
 
     void TypicalMachine() {
-        fake.registry.SetString(RootKey::LocalMachine, CurrentVersion, "ProgramFilesDir", "C:\\Program Files");
-        fake.registry.SetString(RootKey::LocalMachine, ShellFolders, "Common Desktop", "C:\\users\\Public\\Desktop");
-        fake.registry.SetString(RootKey::LocalMachine, ShellFolders, "Common Programs", "C:\\ProgramData\\Programs");
-        fake.registry.SetString(RootKey::CurrentUser, ShellFolders, "Programs", "C:\\users\\me\\Programs");
+        fake.registry.SetString(RootKey::LocalMachine, CurrentVersion, "ProgramFilesDir", WithoutBackslash(ProgramFiles));
+        fake.registry.SetString(RootKey::LocalMachine, ShellFolders, "Common Desktop", WithoutBackslash(CommonDesktop));
+        fake.registry.SetString(RootKey::LocalMachine, ShellFolders, "Common Programs", WithoutBackslash(CommonPrograms));
+        fake.registry.SetString(RootKey::CurrentUser, ShellFolders, "Programs", WithoutBackslash(UserPrograms));
     }
 };
 
@@ -28,15 +24,15 @@ TEST_F(InstallContextTest, TypicalMachineWithoutPreviousInstallation) {
     ASSERT_TRUE(BuildInstallContext());
     const CommonSettingsBlock& s = CommonSettings;
     EXPECT_FALSE(s.IsAdministrator);
-    EXPECT_EQ(s.ProgramFilesFolder, "C:\\Program Files\\");
-    EXPECT_EQ(s.CommonDesktopFolder, "C:\\users\\Public\\Desktop\\");
-    EXPECT_EQ(s.UserProgramsFolder, "C:\\users\\me\\Programs\\");
-    EXPECT_EQ(s.MenuRootFolder, "C:\\ProgramData\\Programs\\");
-    EXPECT_EQ(Marked(s.MenuFolder), MarkedFixedName("C:\\ProgramData\\Programs\\", "Морвален\\"));
-    EXPECT_EQ(Marked(s.UserMenuFolderRussian), MarkedFixedName("C:\\users\\me\\Programs\\", "Морвален\\"));
-    EXPECT_EQ(Marked(s.UserMenuFolderEnglish), MarkedFixedName("C:\\users\\me\\Programs\\", "Morvalen\\"));
-    EXPECT_EQ(s.UninstallKeyPath, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\");
-    EXPECT_EQ(s.TargetFolder, "C:\\Program Files\\Morvalen\\");
+    EXPECT_EQ(s.ProgramFilesFolder, ProgramFiles);
+    EXPECT_EQ(s.CommonDesktopFolder, CommonDesktop);
+    EXPECT_EQ(s.UserProgramsFolder, UserPrograms);
+    EXPECT_EQ(s.MenuRootFolder, CommonPrograms);
+    EXPECT_EQ(Marked(s.MenuFolder), MarkedFixedName(CommonPrograms, "Морвален\\"));
+    EXPECT_EQ(Marked(s.UserMenuFolderRussian), MarkedFixedName(UserPrograms, "Морвален\\"));
+    EXPECT_EQ(Marked(s.UserMenuFolderEnglish), MarkedFixedName(UserPrograms, "Morvalen\\"));
+    EXPECT_EQ(s.UninstallKeyPath, UninstallKey + "\\");
+    EXPECT_EQ(s.TargetFolder, InstallFolder);
     EXPECT_EQ(s.PreviousWowEntryKey, "");
     EXPECT_TRUE(fake.desktop.boxes.empty());
 }
@@ -45,8 +41,8 @@ TEST_F(InstallContextTest, EnglishInterfaceNamesTheMenuFolderInEnglish) {
     StartCommonModules(0x0409);
     TypicalMachine();
     ASSERT_TRUE(BuildInstallContext());
-    EXPECT_EQ(Marked(CommonSettings.MenuFolder), MarkedFixedName("C:\\ProgramData\\Programs\\", "Morvalen\\"));
-    EXPECT_EQ(Marked(CommonSettings.UserMenuFolderRussian), MarkedFixedName("C:\\users\\me\\Programs\\", "Морвален\\"));
+    EXPECT_EQ(Marked(CommonSettings.MenuFolder), MarkedFixedName(CommonPrograms, "Morvalen\\"));
+    EXPECT_EQ(Marked(CommonSettings.UserMenuFolderRussian), MarkedFixedName(UserPrograms, "Морвален\\"));
 }
 
 TEST_F(InstallContextTest, WithoutProgramFilesTheTargetIsRelative) {
@@ -60,8 +56,8 @@ struct PreviousCase {
     const char* name;
     const char* nativeValue;  // nullptr: no entry in the native view
     const char* wowValue;     // nullptr: no entry in the 32-bit view
-    const char* target;
-    const char* wowKey;
+    std::string target;
+    std::string wowKey;
 };
 
 class PreviousInstallationTest : public InstallContextTest, public testing::WithParamInterface<PreviousCase> {};
@@ -82,41 +78,39 @@ INSTANTIATE_TEST_SUITE_P(
         PreviousCase{"Native", "C:\\Apps\\Trainer\\uninstall.exe", nullptr, "C:\\Apps\\Trainer\\", ""},
         PreviousCase{"ValueEndingInBackslash", "C:\\Apps\\Trainer\\", nullptr, "C:\\Apps\\", ""},
         PreviousCase{"BothViewsNativeWins", "D:\\New\\uninstall.exe", "D:\\Old\\uninstall.exe", "D:\\New\\", ""},
-        PreviousCase{"OnlyWow", nullptr, "D:\\Old Morvalen\\uninstall.exe", "D:\\Old Morvalen\\",
-                     "Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Morvalen"},
-        PreviousCase{"NoBackslashCountsAsNone", "uninstall.exe", nullptr, "C:\\Program Files\\Morvalen\\", ""},
-        PreviousCase{"EmptyCountsAsNone", "", nullptr, "C:\\Program Files\\Morvalen\\", ""},
-        PreviousCase{"EmptyNativeFallsBackToWow", "", "E:\\M\\uninstall.exe", "E:\\M\\",
-                     "Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Morvalen"}),
+        PreviousCase{"OnlyWow", nullptr, "D:\\Old Morvalen\\uninstall.exe", "D:\\Old Morvalen\\", TestMachine::WowEntry},
+        PreviousCase{"NoBackslashCountsAsNone", "uninstall.exe", nullptr, TestMachine::InstallFolder, ""},
+        PreviousCase{"EmptyCountsAsNone", "", nullptr, TestMachine::InstallFolder, ""},
+        PreviousCase{"EmptyNativeFallsBackToWow", "", "E:\\M\\uninstall.exe", "E:\\M\\", TestMachine::WowEntry}),
     [](const testing::TestParamInfo<PreviousCase>& info) { return info.param.name; });
 
 TEST_F(InstallContextTest, EntryWithoutUninstallStringCountsAsNoEntry) {
     TypicalMachine();
     fake.registry.SetString(RootKey::LocalMachine, Entry, "DisplayName", "Морвален");
     ASSERT_TRUE(BuildInstallContext());
-    EXPECT_EQ(CommonSettings.TargetFolder, "C:\\Program Files\\Morvalen\\");
+    EXPECT_EQ(CommonSettings.TargetFolder, InstallFolder);
 }
 
 struct MenuRootCase {
     const char* name;
     const char* commonPrograms;  // nullptr: missing
-    const char* menuRoot;
+    std::string menuRoot;
 };
 
 class MenuRootTest : public InstallContextTest, public testing::WithParamInterface<MenuRootCase> {};
 
 TEST_P(MenuRootTest, FallsBackToTheUsersProgramsMenu) {
     const MenuRootCase& c = GetParam();
-    fake.registry.SetString(RootKey::CurrentUser, ShellFolders, "Programs", "C:\\users\\me\\Programs");
+    fake.registry.SetString(RootKey::CurrentUser, ShellFolders, "Programs", WithoutBackslash(UserPrograms));
     if (c.commonPrograms) fake.registry.SetString(RootKey::LocalMachine, ShellFolders, "Common Programs", c.commonPrograms);
     ASSERT_TRUE(BuildInstallContext());
     EXPECT_EQ(CommonSettings.MenuRootFolder, c.menuRoot);
 }
 
 INSTANTIATE_TEST_SUITE_P(CommonPrograms, MenuRootTest,
-                         testing::Values(MenuRootCase{"Missing", nullptr, "C:\\users\\me\\Programs\\"},
-                                         MenuRootCase{"Empty", "", "C:\\users\\me\\Programs\\"},
-                                         MenuRootCase{"LoneBackslash", "\\", "C:\\users\\me\\Programs\\"},
+                         testing::Values(MenuRootCase{"Missing", nullptr, TestMachine::UserPrograms},
+                                         MenuRootCase{"Empty", "", TestMachine::UserPrograms},
+                                         MenuRootCase{"LoneBackslash", "\\", TestMachine::UserPrograms},
                                          MenuRootCase{"OneLetter", "X", "X\\"}),
                          [](const testing::TestParamInfo<MenuRootCase>& info) { return info.param.name; });
 
@@ -125,9 +119,9 @@ TEST_F(InstallContextTest, NonNtPlatformDoesNotReadCommonPrograms) {
     fake.system.basicVersion = platform::VersionInfo{1, 4, 10};
     fake.system.extendedVersion = std::nullopt;
     ASSERT_TRUE(BuildInstallContext());
-    EXPECT_EQ(CommonSettings.MenuRootFolder, "C:\\users\\me\\Programs\\");
-    EXPECT_EQ(Marked(CommonSettings.MenuFolder), MarkedFixedName("C:\\users\\me\\Programs\\", "Морвален\\"));
-    EXPECT_EQ(CommonSettings.CommonDesktopFolder, "C:\\users\\Public\\Desktop\\");
+    EXPECT_EQ(CommonSettings.MenuRootFolder, UserPrograms);
+    EXPECT_EQ(Marked(CommonSettings.MenuFolder), MarkedFixedName(UserPrograms, "Морвален\\"));
+    EXPECT_EQ(CommonSettings.CommonDesktopFolder, CommonDesktop);
 }
 
 TEST_F(InstallContextTest, PerUserValueThatIsNotTextIsReportedAndEndsTheBuild) {

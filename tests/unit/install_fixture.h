@@ -6,20 +6,10 @@
 #include "platform/fake/progress_fake.h"
 #include "platform/fake/resources_fake.h"
 #include "progress/progress_window.h"
+#include "tests/unit/test_machine.h"
 #include "tests/unit/test_support.h"
 
-class InstallMachineTest : public PlatformTest {
-public:
-    static inline const std::string CurrentVersion = "Software\\Microsoft\\Windows\\CurrentVersion";
-    static inline const std::string ShellFolders = CurrentVersion + "\\Explorer\\Shell Folders";
-    static inline const std::string Entry = CurrentVersion + "\\Uninstall\\Morvalen";
-    static inline const std::string WowEntry =
-        "Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Morvalen";
-    static inline const std::string Target = "C:\\Program Files\\Morvalen\\";
-    static inline const std::string Desktop = "C:\\users\\Public\\Desktop\\";
-    static inline const std::string CommonPrograms = "C:\\ProgramData\\Programs\\";
-    static inline const std::string UserPrograms = "C:\\users\\me\\Programs\\";
-
+class InstallMachineTest : public PlatformTest, public TestMachine {
 protected:
     // Sizes of the carried files: 2560 bytes together.
     static constexpr std::size_t ProductBytes = 1536;
@@ -32,8 +22,8 @@ protected:
         resources.Add("MORVALEN", "EXE", std::string(ProductBytes, 'M'));
         resources.Add("UNINSTALL", "EXE", std::string(UninstallerBytes, 'U'));
         resources.Add("RICHED32", "DLL", std::string(LibraryBytes, 'R'));
-        fake.files.AddDirectory("C:\\Program Files");
-        fake.files.AddDirectory(Desktop);
+        fake.files.AddDirectory(ProgramFiles);
+        fake.files.AddDirectory(CommonDesktop);
     }
     ~InstallMachineTest() override {
         ProgressWindow.Reset();
@@ -48,8 +38,8 @@ protected:
 
     // The setup's start as far as the wizard: common modules and the install context.
     void StartSetup(std::uint32_t lcid, Machine machine) {
-        fake.registry.SetString(RootKey::LocalMachine, CurrentVersion, "ProgramFilesDir", "C:\\Program Files");
-        fake.registry.SetString(RootKey::LocalMachine, ShellFolders, "Common Desktop", WithoutBackslash(Desktop));
+        fake.registry.SetString(RootKey::LocalMachine, CurrentVersion, "ProgramFilesDir", WithoutBackslash(ProgramFiles));
+        fake.registry.SetString(RootKey::LocalMachine, ShellFolders, "Common Desktop", WithoutBackslash(CommonDesktop));
         if (machine.commonPrograms) {
             fake.registry.SetString(RootKey::LocalMachine, ShellFolders, "Common Programs",
                                     WithoutBackslash(CommonPrograms));
@@ -70,11 +60,6 @@ protected:
 
     const platform::fake::RegistryKeyData* UninstallEntry() const {
         return fake.registry.Key(RootKey::LocalMachine, Entry);
-    }
-
-    static std::string WithoutBackslash(std::string path) {
-        if (!path.empty() && path.back() == '\\') path.pop_back();
-        return path;
     }
 
     platform::fake::FakeResources resources{fake.log};

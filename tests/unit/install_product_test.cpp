@@ -19,7 +19,7 @@ using platform::fake::RegistryValue;
 using platform::fake::ValueType;
 
 const std::string RussianText = "У Вас нет права устанавливать программы!\r\nОбратитесь к системному администратору.";
-const std::string RussianMenu = "C:\\ProgramData\\Programs\\Морвален\\";
+const std::string RussianMenu = TestMachine::CommonPrograms + "Морвален\\";
 const std::string NothingChangedRussian = "Установка не завершена.\r\nНа Вашем компьютере ничего не изменено.";
 const std::string NothingChangedEnglish = "The installation was not completed.\r\nNothing has been changed on your computer.";
 const std::string EnglishText = "You have no right to add/remove programs!\r\nPlease contact your system administrator.";
@@ -46,7 +46,7 @@ void ExpectValues(const platform::fake::RegistryKeyData* key, const std::vector<
 }
 
 std::vector<ExpectedValue> FifteenValues(const std::string& displayName, const std::string& publisher) {
-    const std::string target = "C:\\Program Files\\Morvalen\\";
+    const std::string& target = TestMachine::InstallFolder;
     const std::string help = std::string(ProductWebAddress) + "/Morvalen.htm";
     return {
         {"DisplayName", ValueType::String, displayName, 0},
@@ -55,7 +55,7 @@ std::vector<ExpectedValue> FifteenValues(const std::string& displayName, const s
         {"DisplayVersion", ValueType::String, "1500", 0},
         {"VersionMajor", ValueType::Dword, "", 1500},
         {"VersionMinor", ValueType::Dword, "", 0},
-        {"InstallLocation", ValueType::String, "C:\\Program Files\\Morvalen", 0},
+        {"InstallLocation", ValueType::String, TestMachine::WithoutBackslash(target), 0},
         {"InstallDate", ValueType::String, "20270309", 0},
         {"Publisher", ValueType::String, publisher, 0},
         {"URLInfoAbout", ValueType::String, ProductWebAddress, 0},
@@ -105,7 +105,7 @@ TEST_P(EntryValuesTest, WritesTheFifteenValuesInOrderWithTheirTypes) {
     // The folder's identity goes between the fourteen and the size, once the folder is made.
     std::vector<ExpectedValue> expected = FifteenValues(c.displayName, c.publisher);
     expected.insert(expected.end() - 1,
-                    ExpectedValue{"InstallFolderId", ValueType::String, InstallFolderIdText(fake.files.IdOf(Target)), 0});
+                    ExpectedValue{"InstallFolderId", ValueType::String, InstallFolderIdText(fake.files.IdOf(InstallFolder)), 0});
     ExpectValues(UninstallEntry(), expected);
     EXPECT_TRUE(fake.desktop.boxes.empty());
 }
@@ -138,7 +138,7 @@ TEST_F(InstallProductTest, ValuesOfAnEarlierInstallationThatTheListDoesNotNameSt
 
 TEST_F(InstallProductTest, EstimatedSizeCountsWholeKilobytesOfTheTargetWithItsSubfolders) {
     // 2560 bytes installed + 1023 in a subfolder = 3583 bytes: 3 KB, the remainder dropped.
-    fake.files.AddFile(Target + "Data\\notes.txt", std::string(1023, 'n'));
+    fake.files.AddFile(InstallFolder + "Data\\notes.txt", std::string(1023, 'n'));
     StartSetup();
     ListTheCarriedFiles();
     ASSERT_TRUE(InstallProduct(false));
@@ -159,7 +159,7 @@ class FailedFileTest : public InstallProductTest, public testing::WithParamInter
 // saying nothing was changed; the run is undone: no entry, no menu folder, the earlier 32-bit
 // entry and an earlier file stay.
 TEST_P(FailedFileTest, NothingFollowsTheRunWhichIsUndone) {
-    fake.registry.SetString(RootKey::LocalMachine, WowEntry, "UninstallString", Target + "uninstall.exe");
+    fake.registry.SetString(RootKey::LocalMachine, WowEntry, "UninstallString", InstallFolder + "uninstall.exe");
     StartSetup();
     if (GetParam().arrange) GetParam().arrange(fake);
     else CommonSettings.TargetFolder = "C:\\Missing\\Morvalen\\";  // one level is not enough to make it
@@ -178,10 +178,10 @@ TEST_P(FailedFileTest, NothingFollowsTheRunWhichIsUndone) {
     EXPECT_TRUE(CallsStarting("WriteFile").empty());
     EXPECT_EQ(CallsStarting("Registry.DeleteKey"), std::vector<std::string>{"Registry.DeleteKey(\\" + Entry + ")"});
     for (const std::string& file : {"Morvalen.exe", "uninstall.exe", "riched32.dll"})
-        if (file != std::string("Morvalen.exe") || !fake.files.unwritablePaths.count(Target + file))
-            EXPECT_FALSE(fake.files.FileExists(Target + file)) << file;
-    if (fake.files.unwritablePaths.count(Target + "Morvalen.exe"))
-        EXPECT_EQ(*fake.files.FileContent(Target + "Morvalen.exe"), "old");
+        if (file != std::string("Morvalen.exe") || !fake.files.unwritablePaths.count(InstallFolder + file))
+            EXPECT_FALSE(fake.files.FileExists(InstallFolder + file)) << file;
+    if (fake.files.unwritablePaths.count(InstallFolder + "Morvalen.exe"))
+        EXPECT_EQ(*fake.files.FileContent(InstallFolder + "Morvalen.exe"), "old");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,8 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FailedFileCase{"DiskFull", [](platform::fake::FakePlatform& f) { f.files.freeSpace = 2000; }},
                     FailedFileCase{"ProgramHeldOpen",
                                    [](platform::fake::FakePlatform& f) {
-                                       f.files.AddFile(InstallMachineTest::Target + "Morvalen.exe", "old");
-                                       f.files.unwritablePaths.insert(InstallMachineTest::Target + "Morvalen.exe");
+                                       f.files.AddFile(InstallMachineTest::InstallFolder + "Morvalen.exe", "old");
+                                       f.files.unwritablePaths.insert(InstallMachineTest::InstallFolder + "Morvalen.exe");
                                    }}),
     [](const testing::TestParamInfo<FailedFileCase>& info) { return info.param.name; });
 
@@ -223,7 +223,7 @@ TEST_P(ShortcutTableTest, MakesTheShortcutsOfTheInterfaceLanguage) {
         ASSERT_NE(found, fake.shell.links.end()) << expected.file;
         const platform::ShellLink& link = found->second;
         EXPECT_EQ(link.path, expected.target);
-        EXPECT_EQ(link.workingDirectory, Target);
+        EXPECT_EQ(link.workingDirectory, InstallFolder);
         // The title is one of the program's Russian texts, given to the shell in Unicode.
         EXPECT_EQ(Marked(link.description), MarkedFixedName("", c.title));
         EXPECT_EQ(link.arguments, "");
@@ -233,20 +233,20 @@ TEST_P(ShortcutTableTest, MakesTheShortcutsOfTheInterfaceLanguage) {
     }
 }
 
-const std::string Product = "C:\\Program Files\\Morvalen\\Morvalen.exe";
-const std::string Uninstaller = "C:\\Program Files\\Morvalen\\Uninstall.exe";  // capital U, as the shortcut names it
-const std::string EnglishMenu = "C:\\ProgramData\\Programs\\Morvalen\\";
+const std::string Product = TestMachine::InstallFolder + "Morvalen.exe";
+const std::string Uninstaller = TestMachine::InstallFolder + "Uninstall.exe";  // capital U, as the shortcut names it
+const std::string EnglishMenu = TestMachine::CommonPrograms + "Morvalen\\";
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, ShortcutTableTest,
     testing::Values(
         ShortcutCase{"RussianWithDesktop", 0x0419, true, "Морвален для Windows",
                      {{RussianMenu + "Морвален.lnk", Product},
-                      {"C:\\users\\Public\\Desktop\\Морвален.lnk", Product},
+                      {TestMachine::CommonDesktop + "Морвален.lnk", Product},
                       {RussianMenu + "Удаление программы.lnk", Uninstaller}}},
         ShortcutCase{"EnglishWithDesktop", 0x0409, true, "Morvalen for Windows",
                      {{EnglishMenu + "Morvalen.lnk", Product},
-                      {"C:\\users\\Public\\Desktop\\Morvalen.lnk", Product},
+                      {TestMachine::CommonDesktop + "Morvalen.lnk", Product},
                       {EnglishMenu + "Uninstall the program.lnk", Uninstaller}}},
         ShortcutCase{"RussianWithoutDesktop", 0x0419, false, "Морвален для Windows",
                      {{RussianMenu + "Морвален.lnk", Product}, {RussianMenu + "Удаление программы.lnk", Uninstaller}}}),
@@ -265,13 +265,13 @@ TEST_F(InstallProductTest, WebSiteShortcutIsTwoCrLfLinesInTheMenuFolder) {
 }
 
 TEST_F(InstallProductTest, WithoutTheDesktopChoiceAnExistingDesktopShortcutIsLeftAlone) {
-    fake.files.AddFile(Desktop + "Морвален.lnk", "made by the user");
+    fake.files.AddFile(CommonDesktop + "Морвален.lnk", "made by the user");
     StartSetup();
     ListTheCarriedFiles();
     ASSERT_TRUE(InstallProduct(false));
-    EXPECT_EQ(fake.shell.links.count(Desktop + "Морвален.lnk"), 0u);
-    ASSERT_NE(fake.files.FileContent(Desktop + "Морвален.lnk"), nullptr);
-    EXPECT_EQ(*fake.files.FileContent(Desktop + "Морвален.lnk"), "made by the user");
+    EXPECT_EQ(fake.shell.links.count(CommonDesktop + "Морвален.lnk"), 0u);
+    ASSERT_NE(fake.files.FileContent(CommonDesktop + "Морвален.lnk"), nullptr);
+    EXPECT_EQ(*fake.files.FileContent(CommonDesktop + "Морвален.lnk"), "made by the user");
 }
 
 TEST(CreateShellLink, SetsEveryFieldAndReportsTheSave) {
@@ -296,7 +296,7 @@ TEST(CreateShellLink, SetsEveryFieldAndReportsTheSave) {
 // A folder made a link after the settings page looked: one warning, and nothing at all is written,
 // neither through the link nor in the registry.
 TEST_F(InstallProductTest, FolderThatBecameALinkSinceTheSettingsPageGetsNothing) {
-    for (const char* link : {"C:\\Program Files\\Morvalen", "C:\\Program Files"}) {
+    for (const std::string& link : {WithoutBackslash(InstallFolder), WithoutBackslash(ProgramFiles)}) {
         fake.files.AddDirectory(link);
         fake.files.AddLink(link);
         StartSetup();
@@ -315,7 +315,7 @@ TEST_F(InstallProductTest, FolderThatBecameALinkSinceTheSettingsPageGetsNothing)
 
 TEST_F(InstallProductTest, StepsRunInTheirOrder) {
     // A previous installation in the 32-bit view only, and the three menu folders of earlier runs.
-    fake.registry.SetString(RootKey::LocalMachine, WowEntry, "UninstallString", Target + "uninstall.exe");
+    fake.registry.SetString(RootKey::LocalMachine, WowEntry, "UninstallString", InstallFolder + "uninstall.exe");
     fake.files.AddDirectory(UserPrograms + "Morvalen");
     fake.files.AddDirectory(UserPrograms + "Морвален");
     fake.files.AddFile(RussianMenu + "old.lnk", "old");
@@ -335,19 +335,19 @@ TEST_F(InstallProductTest, StepsRunInTheirOrder) {
     const std::string webSiteFile = "[InternetShortcut]\r\nURL=" + web + "\r\n";
     const std::vector<std::string> expected{
         // The folder's levels looked at again for links before anything is written.
-        "Examine(C:\\Program Files)",
-        "Examine(C:\\Program Files\\Morvalen)",
+        "Examine(" + WithoutBackslash(ProgramFiles) + ")",
+        "Examine(" + WithoutBackslash(InstallFolder) + ")",
         "Registry.SetRootKey(HKLM)",
         // Whether the key is there decides how a failed run puts it back.
         "Registry.OpenKey(" + Entry + ",no-create)",
         "Registry.OpenKey(" + Entry + ",create)",
         "Registry.WriteString(DisplayName,{1251:Морвален})",
-        "Registry.WriteString(UninstallString," + Target + "uninstall.exe)",
-        "Registry.WriteString(DisplayIcon," + Target + "Morvalen.exe)",
+        "Registry.WriteString(UninstallString," + InstallFolder + "uninstall.exe)",
+        "Registry.WriteString(DisplayIcon," + InstallFolder + "Morvalen.exe)",
         "Registry.WriteString(DisplayVersion,1500)",
         "Registry.WriteInteger(VersionMajor,1500)",
         "Registry.WriteInteger(VersionMinor,0)",
-        "Registry.WriteString(InstallLocation,C:\\Program Files\\Morvalen)",
+        "Registry.WriteString(InstallLocation," + WithoutBackslash(InstallFolder) + ")",
         "Registry.WriteString(InstallDate,20261211)",
         "Registry.WriteString(Publisher,{1251:Студия Морвален})",
         "Registry.WriteString(URLInfoAbout," + web + ")",
@@ -362,13 +362,13 @@ TEST_F(InstallProductTest, StepsRunInTheirOrder) {
         "MoveAside(" + MarkedFixedName(UserPrograms, "Морвален\\") + "," + UserPrograms + "~mvkept2.tmp)",
         "MoveAside(" + MarkedFixedName(CommonPrograms, "Морвален\\") + "," + CommonPrograms + "~mvkept1.tmp)",
         "CreateDirectory(" + MarkedFixedName(CommonPrograms, "Морвален\\") + ")",
-        "CreateSecuredDirectory(" + Target + "," + InstallFolderSecurity + ")",
-        "Registry.WriteString(InstallFolderId," + InstallFolderIdText(fake.files.IdOf(Target)) + ")",
-        "MoveReplacing(" + Target + "~mv000102.tmp," + Target + "Morvalen.exe)",
-        "MoveReplacing(" + Target + "~mv030405.tmp," + Target + "uninstall.exe)",
-        "MoveReplacing(" + Target + "~mv060708.tmp," + Target + "riched32.dll)",
+        "CreateSecuredDirectory(" + InstallFolder + "," + InstallFolderSecurity + ")",
+        "Registry.WriteString(InstallFolderId," + InstallFolderIdText(fake.files.IdOf(InstallFolder)) + ")",
+        "MoveReplacing(" + InstallFolder + "~mv000102.tmp," + InstallFolder + "Morvalen.exe)",
+        "MoveReplacing(" + InstallFolder + "~mv030405.tmp," + InstallFolder + "uninstall.exe)",
+        "MoveReplacing(" + InstallFolder + "~mv060708.tmp," + InstallFolder + "riched32.dll)",
         "SaveShellLink(" + MarkedFixedName(CommonPrograms, "Морвален\\Морвален.lnk") + ")",
-        "SaveShellLink(" + MarkedFixedName(Desktop, "Морвален.lnk") + ")",
+        "SaveShellLink(" + MarkedFixedName(CommonDesktop, "Морвален.lnk") + ")",
         "SaveShellLink(" + MarkedFixedName(CommonPrograms, "Морвален\\Удаление программы.lnk") + ")",
         "Registry.WriteInteger(EstimatedSize,2)",
         "Registry.CloseKey()",
@@ -407,12 +407,12 @@ TEST_F(InstallProductTest, RelativeMenuFolderIsNeitherRemovedNorCreatedNorFilled
     EXPECT_TRUE(CallsStarting("SHFileOperationW").empty());
     EXPECT_TRUE(CallsStarting("CreateDirectory").empty());
     EXPECT_EQ(CallsStarting("CreateSecuredDirectory"),
-              std::vector<std::string>{"CreateSecuredDirectory(" + Target + "," + InstallFolderSecurity + ")"});
+              std::vector<std::string>{"CreateSecuredDirectory(" + InstallFolder + "," + InstallFolderSecurity + ")"});
     ASSERT_NE(fake.files.FileContent("Морвален\\keep.txt"), nullptr);
     EXPECT_TRUE(fake.files.DirectoryExists("Morvalen"));
     // Only the desktop shortcut, which has a real folder; no web-site shortcut anywhere.
     ASSERT_EQ(fake.shell.links.size(), 1u);
-    EXPECT_EQ(fake.shell.links.begin()->first, Desktop + "Морвален.lnk");
+    EXPECT_EQ(fake.shell.links.begin()->first, CommonDesktop + "Морвален.lnk");
     for (const std::string& write : CallsStarting("WriteFile")) EXPECT_EQ(write.find(".url"), std::string::npos);
     EXPECT_NE(UninstallEntry()->Find("EstimatedSize"), nullptr);
 }
@@ -473,17 +473,17 @@ TEST_F(InstallProductTest, FolderIdentityIsRecordedBesideTheEntryOnceTheFolderIs
     ASSERT_TRUE(InstallProduct(false));
     const RegistryValue* id = UninstallEntry()->Find("InstallFolderId");
     ASSERT_NE(id, nullptr);
-    EXPECT_EQ(id->text, InstallFolderIdText(fake.files.IdOf(Target)));
-    EXPECT_EQ(ParseInstallFolderId(id->text), fake.files.IdOf(Target));
-    EXPECT_EQ(fake.log.Starting("HoldFolder"), std::vector<std::string>{"HoldFolder(C:\\Program Files\\Morvalen)"});
+    EXPECT_EQ(id->text, InstallFolderIdText(fake.files.IdOf(InstallFolder)));
+    EXPECT_EQ(ParseInstallFolderId(id->text), fake.files.IdOf(InstallFolder));
+    EXPECT_EQ(fake.log.Starting("HoldFolder"), std::vector<std::string>{"HoldFolder(" + WithoutBackslash(InstallFolder) + ")"});
 }
 
 // A folder reached through a link is refused before anything is written: the entry, with the
 // identity an earlier installation recorded, stays as it was.
 TEST_F(InstallProductTest, FolderReachedThroughALinkRecordsNoIdentityAndTheEntryStays) {
     fake.registry.SetString(RootKey::LocalMachine, Entry, "InstallFolderId", "00000063-00000000000000aa");
-    fake.files.AddDirectory("C:\\Program Files");
-    fake.files.AddLink("C:\\Program Files");
+    fake.files.AddDirectory(ProgramFiles);
+    fake.files.AddLink(WithoutBackslash(ProgramFiles));
     StartSetup();
     ListTheCarriedFiles();
     EXPECT_FALSE(InstallProduct(false));
@@ -533,7 +533,7 @@ TEST_P(RightsFailureTest, ShowsTheRightsMessageAndReturnsFalse) {
     ExpectRightsMessage(c.lcid == 0x0419, c.administrator);
     // A refusal once the run has begun is undone: nothing of it stays.
     EXPECT_EQ(UninstallEntry(), nullptr);
-    EXPECT_FALSE(fake.files.FileExists(Target + "Morvalen.exe"));
+    EXPECT_FALSE(fake.files.FileExists(InstallFolder + "Morvalen.exe"));
     EXPECT_FALSE(fake.files.DirectoryExists(RussianMenu));
     // No web-site shortcut after a failure, and the entry key is closed whatever failed.
     EXPECT_EQ(fake.files.FileContent(RussianMenu + "Интернет-сайт программы.url"), nullptr);
@@ -579,7 +579,7 @@ TEST_F(InstallProductTest, NonAdministratorChangesNothing) {
 }
 
 TEST_F(InstallProductTest, AfterAFailureInTheRunNothingOfItStaysAndTheOldEntryIsKept) {
-    fake.registry.SetString(RootKey::LocalMachine, WowEntry, "UninstallString", Target + "uninstall.exe");
+    fake.registry.SetString(RootKey::LocalMachine, WowEntry, "UninstallString", InstallFolder + "uninstall.exe");
     StartSetup();
     ListTheCarriedFiles();
     fake.system.onSleep = [](std::size_t) { throw std::runtime_error("lost"); };
@@ -637,7 +637,7 @@ class FailedRunUndoTest : public InstallProductTest, public testing::WithParamIn
 protected:
     std::vector<std::string> Disk() {
         std::vector<std::string> all;
-        for (const std::string& root : {std::string("C:\\Program Files\\"), CommonPrograms, UserPrograms, Desktop,
+        for (const std::string& root : {ProgramFiles, CommonPrograms, UserPrograms, CommonDesktop,
                                         std::string("C:\\Games\\")})
             for (const std::string& line : Listing(fake.files, root)) all.push_back(line);
         return all;
@@ -653,18 +653,18 @@ protected:
 // shortcuts and desktop shortcut: after a file fails, all of it is back as it was.
 TEST_P(FailedRunUndoTest, AnUpgradeThatFailsPutsTheEarlierVersionBack) {
     fake.registry.SetString(RootKey::LocalMachine, Entry, "DisplayName", "Морвален 1400");
-    fake.registry.SetString(RootKey::LocalMachine, Entry, "UninstallString", Target + "uninstall.exe");
+    fake.registry.SetString(RootKey::LocalMachine, Entry, "UninstallString", InstallFolder + "uninstall.exe");
     fake.registry.SetDword(RootKey::LocalMachine, Entry, "VersionMajor", 1400);
     fake.registry.SetDword(RootKey::LocalMachine, Entry, "EstimatedSize", 1);
     fake.registry.SetString(RootKey::LocalMachine, Entry, "Comments", "kept by the list");
-    fake.files.AddFile(Target + "Morvalen.exe", "MZ 1400", 0x21);
-    fake.files.AddFile(Target + "uninstall.exe", "MZ un 1400");
-    fake.files.AddFile(Target + "riched32.dll", "MZ re 1400");
+    fake.files.AddFile(InstallFolder + "Morvalen.exe", "MZ 1400", 0x21);
+    fake.files.AddFile(InstallFolder + "uninstall.exe", "MZ un 1400");
+    fake.files.AddFile(InstallFolder + "riched32.dll", "MZ re 1400");
     fake.files.AddFile(RussianMenu + "Морвален.lnk", "link 1400");
     fake.files.AddFile(RussianMenu + "Удаление программы.lnk", "unlink 1400");
     fake.files.AddFile(RussianMenu + "Интернет-сайт программы.url", "url 1400");
     fake.files.AddFile(UserPrograms + "Morvalen\\Morvalen.lnk", "user link 1300");
-    fake.files.AddFile(Desktop + "Морвален.lnk", "desktop 1400");
+    fake.files.AddFile(CommonDesktop + "Морвален.lnk", "desktop 1400");
     StartSetup();
     ListTheCarriedFiles();
     const std::vector<std::string> disk = Disk();
@@ -707,18 +707,18 @@ INSTANTIATE_TEST_SUITE_P(Files, FailedRunUndoTest,
 // the new one in place. It stays new, the earlier one stays under its kept name, and the box says
 // that not everything could be undone; everything else is back.
 TEST_F(InstallProductTest, WhatCannotBeUndoneStaysAndTheBoxSaysSo) {
-    fake.files.AddFile(Target + "Morvalen.exe", "MZ 1400");
+    fake.files.AddFile(InstallFolder + "Morvalen.exe", "MZ 1400");
     fake.registry.SetString(RootKey::LocalMachine, Entry, "DisplayName", "Морвален 1400");
     StartSetup();
     ListTheCarriedFiles();
     fake.files.freeSpace = 1536 + 100 + 7;  // the program fits (the earlier one stays kept), the uninstaller not
     fake.desktop.onBox = [this](const platform::fake::FakeDesktop::Box&) {
-        fake.files.unwritablePaths.insert(Target + "Morvalen.exe");
+        fake.files.unwritablePaths.insert(InstallFolder + "Morvalen.exe");
     };
     EXPECT_FALSE(InstallProduct(true));
     EXPECT_EQ(fake.desktop.boxes.back().text, "Установка не завершена.\r\nНе все изменения удалось отменить.");
-    EXPECT_EQ(*fake.files.FileContent(Target + "Morvalen.exe"), std::string(1536, 'M'));
-    EXPECT_EQ(*fake.files.FileContent(Target + "~mvkept1.tmp"), "MZ 1400");
+    EXPECT_EQ(*fake.files.FileContent(InstallFolder + "Morvalen.exe"), std::string(1536, 'M'));
+    EXPECT_EQ(*fake.files.FileContent(InstallFolder + "~mvkept1.tmp"), "MZ 1400");
     EXPECT_EQ(UninstallEntry()->Find("DisplayName")->text, "Морвален 1400");
     EXPECT_EQ(UninstallEntry()->values.size(), 1u);
     EXPECT_FALSE(fake.files.DirectoryExists(RussianMenu));
@@ -726,16 +726,16 @@ TEST_F(InstallProductTest, WhatCannotBeUndoneStaysAndTheBoxSaysSo) {
 
 // After a run that succeeded nothing kept aside remains anywhere.
 TEST_F(InstallProductTest, ASuccessfulUpgradeLeavesNothingKeptAside) {
-    fake.files.AddFile(Target + "Morvalen.exe", "MZ 1400");
-    fake.files.AddFile(Target + "uninstall.exe", "MZ un 1400");
+    fake.files.AddFile(InstallFolder + "Morvalen.exe", "MZ 1400");
+    fake.files.AddFile(InstallFolder + "uninstall.exe", "MZ un 1400");
     fake.files.AddFile(RussianMenu + "Морвален.lnk", "link 1400");
-    fake.files.AddFile(Desktop + "Морвален.lnk", "desktop 1400");
+    fake.files.AddFile(CommonDesktop + "Морвален.lnk", "desktop 1400");
     StartSetup();
     ListTheCarriedFiles();
     ASSERT_TRUE(InstallProduct(true));
-    for (const std::string& folder : {Target, CommonPrograms, Desktop})
+    for (const std::string& folder : {InstallFolder, CommonPrograms, CommonDesktop})
         for (const platform::FoundFile& found : fake.files.FindFiles(folder + "*.*", 0x37))
             EXPECT_EQ(found.name.find("~mv"), std::string::npos) << folder << found.name;
     EXPECT_TRUE(InstallJournal.Steps().empty());
-    EXPECT_EQ(*fake.files.FileContent(Target + "Morvalen.exe"), std::string(1536, 'M'));
+    EXPECT_EQ(*fake.files.FileContent(InstallFolder + "Morvalen.exe"), std::string(1536, 'M'));
 }

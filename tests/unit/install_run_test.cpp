@@ -8,13 +8,14 @@
 #include "platform/fake/progress_fake.h"
 #include "platform/fake/resources_fake.h"
 #include "progress/progress_window.h"
+#include "tests/unit/test_machine.h"
 #include "tests/unit/test_support.h"
 
 namespace {
 
 using platform::fake::FakeProgressWindowSystem;
 
-const std::string Folder = "C:\\Program Files\\Morvalen\\";
+const std::string Folder = TestMachine::InstallFolder;
 const std::string ProductBytes("MZ product\0image", 16);
 const std::string UninstallerBytes("MZ uninstaller", 14);
 const std::string LibraryBytes("MZ rich edit\0\1", 14);

@@ -62,11 +62,11 @@ TEST_F(MadeFoldersInstallTest, TheFoldersTheWizardMadeAboveTheTargetAreRecordedI
 }
 
 TEST_F(MadeFoldersInstallTest, ARunThatMadeNoneKeepsWhatAnEarlierOneRecorded) {
-    fake.registry.SetString(RootKey::LocalMachine, Entry, "MadeFolders", "C:\\Program Files|");
+    fake.registry.SetString(RootKey::LocalMachine, Entry, "MadeFolders", WithoutBackslash(ProgramFiles) + "|");
     StartSetup();
     ListTheCarriedFiles();
     ASSERT_TRUE(InstallProduct(false));
-    EXPECT_EQ(UninstallEntry()->Find("MadeFolders")->text, "C:\\Program Files|");
+    EXPECT_EQ(UninstallEntry()->Find("MadeFolders")->text, WithoutBackslash(ProgramFiles) + "|");
 }
 
 class MadeFoldersUninstallTest : public UninstallTest {

@@ -34,7 +34,7 @@ TEST_F(MainSequenceTest, UninstallerEndsWithExitCodeZeroAndGoesNoFurtherAfterAnE
     };
     // The confirmation, then the final message shown between writing the script and starting it.
     for (const Case& c : {Case{1, false}, Case{2, true}}) {
-        fake.registry.SetString(RootKey::LocalMachine, CurrentVersion, "ProgramFilesDir", "C:\\Program Files");
+        fake.registry.SetString(RootKey::LocalMachine, CurrentVersion, "ProgramFilesDir", WithoutBackslash(ProgramFiles));
         LayOutSystem();
         LayOutInstallation();
         fake.system.lcid = 0x0419;
@@ -53,7 +53,7 @@ TEST_F(MainSequenceTest, UninstallerEndsWithExitCodeZeroAndGoesNoFurtherAfterAnE
 }
 
 TEST_F(MainSequenceTest, SetupEndsWithExitCodeZeroWhenTheLanguagePromptFails) {
-    fake.registry.SetString(RootKey::LocalMachine, CurrentVersion, "ProgramFilesDir", "C:\\Program Files");
+    fake.registry.SetString(RootKey::LocalMachine, CurrentVersion, "ProgramFilesDir", WithoutBackslash(ProgramFiles));
     fake.system.lcid = 0x0409;
     ThrowAtBox(1);
     fake.log.Clear();

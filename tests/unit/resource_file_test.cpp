@@ -3,13 +3,14 @@
 #include "common/messages.h"
 #include "install/resource_file.h"
 #include "platform/fake/resources_fake.h"
+#include "tests/unit/test_machine.h"
 #include "tests/unit/test_support.h"
 
 namespace {
 
 const std::string UninstallerBytes("MZ\x90\0\x03\0uninstaller\0\xFF", 17);
-const std::string Target = "C:\\Program Files\\Morvalen\\uninstall.exe";
-const std::string Folder = "C:\\Program Files\\Morvalen\\";
+const std::string Folder = TestMachine::InstallFolder;
+const std::string Target = Folder + "uninstall.exe";
 // The part file's name from the fake random source's first three bytes.
 const std::string Partial = Folder + "~mv000102.tmp";
 const std::string Kept = Folder + "~mvkept1.tmp";
@@ -19,7 +20,7 @@ protected:
     ResourceFileTest() {
         StartCommonModules(0x0409);
         resources.Add("UNINSTALL", "EXE", UninstallerBytes);
-        fake.files.AddDirectory("C:\\Program Files\\Morvalen");
+        fake.files.AddDirectory(Folder);
         fake.log.Clear();
     }
     std::string Written() {
@@ -156,7 +157,7 @@ TEST_P(ResourceFileFailureTest, ShowsOneErrorBoxNamingTheTargetLeavesTheOldFileA
 void ReadOnlyTarget(platform::fake::FakePlatform& f) { f.files.AddFile(Target, "old uninstaller", 0x01); }
 void ReadOnlyHiddenTarget(platform::fake::FakePlatform& f) { f.files.AddFile(Target, "old uninstaller", 0x03); }
 void TargetInUse(platform::fake::FakePlatform& f) { f.files.unwritablePaths.insert(Target); }
-void FolderMissing(platform::fake::FakePlatform& f) { f.files.RemoveTree("C:\\Program Files\\Morvalen"); }
+void FolderMissing(platform::fake::FakePlatform& f) { f.files.RemoveTree(TestMachine::WithoutBackslash(Folder)); }
 void DiskFull(platform::fake::FakePlatform& f) { f.files.freeSpace = 5; }
 void NothingElse(platform::fake::FakePlatform&) {}
 
@@ -227,11 +228,11 @@ TEST(AttributesForReplacing, WindowsReplacesEveryExistingFileButAReadOnlyOne) {
 }
 
 TEST_F(ResourceFileTest, MissingResourceWritesNoEmptyFile) {
-    InstallResourceFile("Morvalen", "exe", "C:\\Program Files\\Morvalen\\Morvalen.exe");
-    EXPECT_FALSE(fake.files.FileExists("C:\\Program Files\\Morvalen\\Morvalen.exe"));
+    InstallResourceFile("Morvalen", "exe", Folder + "Morvalen.exe");
+    EXPECT_FALSE(fake.files.FileExists(Folder + "Morvalen.exe"));
     EXPECT_TRUE(fake.log.Starting("Write").empty());
     ASSERT_EQ(fake.desktop.boxes.size(), 1u);
-    EXPECT_EQ(fake.desktop.boxes[0].text, "Can't install file C:\\Program Files\\Morvalen\\Morvalen.exe");
+    EXPECT_EQ(fake.desktop.boxes[0].text, "Can't install file " + Folder + "Morvalen.exe");
 }
 
 }  // namespace

@@ -3,12 +3,11 @@
 #include "common/product_marker.h"
 #include "setup/setup_program.h"
 #include "setup/startup_checks.h"
+#include "tests/unit/test_machine.h"
 #include "tests/unit/test_support.h"
 
 namespace {
 
-const std::string CurrentVersion = "Software\\Microsoft\\Windows\\CurrentVersion";
-const std::string ShellFolders = CurrentVersion + "\\Explorer\\Shell Folders";
 constexpr platform::WindowHandle ProductWindow = 0xBEEF;
 
 const std::string RussianPrompt =
@@ -18,12 +17,12 @@ const std::string RussianPrompt =
     "To ensure correct representation of Russian messages you may set Russian language for non-Unicode programs "
     "in Regional Options of the Control Panel.\r\nWould you like to continue installation of the program?";
 
-class StartupTest : public PlatformTest {
+class StartupTest : public PlatformTest, public TestMachine {
 protected:
     void Start(std::uint32_t lcid) {
         fake.system.lcid = lcid;
         CommonInitialization();
-        fake.registry.SetString(RootKey::LocalMachine, CurrentVersion, "ProgramFilesDir", "C:\\Program Files");
+        fake.registry.SetString(RootKey::LocalMachine, CurrentVersion, "ProgramFilesDir", WithoutBackslash(ProgramFiles));
     }
     void ProductRunning(bool withWindow = true) {
         fake.system.heldMappings.insert("morvalen_memfile");

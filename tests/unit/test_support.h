@@ -9,6 +9,7 @@
 #include "install/undo_journal.h"
 #include "platform/fake/fakes.h"
 #include "setup/product_constants.h"
+#include "tests/unit/test_machine.h"
 
 using platform::RootKey;
 using platform::fake::Marked;
@@ -78,6 +79,8 @@ protected:
         CommonSettings = CommonSettingsBlock{};
         InstallJournal = UndoJournal{};
         Is64BitWindows = false;
+        fake.system.windowsFolder = TestMachine::WindowsFolder;
+        fake.system.systemFolder = TestMachine::SystemFolder;
     }
     ~PlatformTest() override {
         CommonSettings = CommonSettingsBlock{};

@@ -4,6 +4,7 @@
 #include "install/kept_entry.h"
 #include "install/undo_record.h"
 #include "install/undo_journal.h"
+#include "tests/unit/test_machine.h"
 #include "tests/unit/test_support.h"
 
 namespace {
@@ -12,14 +13,12 @@ using platform::RootKey;
 using platform::Text;
 
 const std::string Folder = "C:\\Games\\Morvalen\\";
-const std::string Entry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Morvalen";
-const std::string Programs = "C:\\ProgramData\\Programs\\";
 
-class UndoJournalTest : public PlatformTest {
+class UndoJournalTest : public PlatformTest, public TestMachine {
 protected:
     UndoJournalTest() {
         StartCommonModules();
-        fake.files.AddDirectory(Programs);
+        fake.files.AddDirectory(CommonPrograms);
         fake.files.AddDirectory("C:\\Games");
     }
     // The journal's own calls, without the look-ups.
@@ -39,7 +38,7 @@ protected:
 TEST_F(UndoJournalTest, EveryKindOfStepIsUndoneInReverseOrder) {
     fake.registry.SetString(RootKey::LocalMachine, Entry, "DisplayName", "Morvalen 1400");
     fake.registry.SetDword(RootKey::LocalMachine, Entry, "VersionMajor", 1400);
-    fake.files.AddFile(Programs + "Morvalen\\Morvalen.lnk", "old link");
+    fake.files.AddFile(CommonPrograms + "Morvalen\\Morvalen.lnk", "old link");
     fake.files.AddFile(Folder + "Morvalen.exe", "old program");
 
     // The folder the wizard made, the entry's values, the menu folder, a file, a new file.
@@ -52,10 +51,10 @@ TEST_F(UndoJournalTest, EveryKindOfStepIsUndoneInReverseOrder) {
     entry.WriteInteger("VersionMajor", 1500);
     entry.WriteInteger("NoModify", 1);
     Registry().CloseKey();
-    ASSERT_TRUE(KeepFolderAside(Programs + "Morvalen\\", journal));
-    ASSERT_TRUE(fake.files.CreateDirectory(Programs + "Morvalen\\"));
-    journal.Record(UndoStep::Made(UndoStep::Kind::MadeMenuFolder, Programs + "Morvalen\\"));
-    fake.files.AddFile(Programs + "Morvalen\\Morvalen.lnk", "new link");
+    ASSERT_TRUE(KeepFolderAside(CommonPrograms + "Morvalen\\", journal));
+    ASSERT_TRUE(fake.files.CreateDirectory(CommonPrograms + "Morvalen\\"));
+    journal.Record(UndoStep::Made(UndoStep::Kind::MadeMenuFolder, CommonPrograms + "Morvalen\\"));
+    fake.files.AddFile(CommonPrograms + "Morvalen\\Morvalen.lnk", "new link");
     ASSERT_TRUE(KeepAsideForNewFile(Folder + "Morvalen.exe", journal));
     fake.files.AddFile(Folder + "Morvalen.exe", "new program");
     ASSERT_TRUE(KeepAsideForNewFile(Folder + "riched32.dll", journal));
@@ -69,8 +68,8 @@ TEST_F(UndoJournalTest, EveryKindOfStepIsUndoneInReverseOrder) {
                              "DeleteFile(" + Folder + "riched32.dll)",
                              "DeleteFile(" + Folder + "Morvalen.exe)",
                              "MoveAside(" + Folder + "~mvkept1.tmp," + Folder + "Morvalen.exe)",
-                             "SHFileOperationW(FO_DELETE," + Programs + "Morvalen,0x14)",
-                             "MoveAside(" + Programs + "~mvkept1.tmp," + Programs + "Morvalen\\)",
+                             "SHFileOperationW(FO_DELETE," + CommonPrograms + "Morvalen,0x14)",
+                             "MoveAside(" + CommonPrograms + "~mvkept1.tmp," + CommonPrograms + "Morvalen\\)",
                              "Registry.OpenKey(\\" + Entry + ",no-create)",
                              "Registry.DeleteValue(NoModify)",
                              "Registry.OpenKey(\\" + Entry + ",no-create)",
@@ -82,8 +81,8 @@ TEST_F(UndoJournalTest, EveryKindOfStepIsUndoneInReverseOrder) {
     EXPECT_EQ(*fake.files.FileContent(Folder + "Morvalen.exe"), "old program");
     EXPECT_FALSE(fake.files.FileExists(Folder + "riched32.dll"));
     EXPECT_FALSE(fake.files.FileExists(Folder + "~mvkept1.tmp"));
-    EXPECT_EQ(*fake.files.FileContent(Programs + "Morvalen\\Morvalen.lnk"), "old link");
-    EXPECT_FALSE(fake.files.DirectoryExists(Programs + "~mvkept1.tmp"));
+    EXPECT_EQ(*fake.files.FileContent(CommonPrograms + "Morvalen\\Morvalen.lnk"), "old link");
+    EXPECT_FALSE(fake.files.DirectoryExists(CommonPrograms + "~mvkept1.tmp"));
     EXPECT_FALSE(fake.files.DirectoryExists("C:\\Games\\Made"));
     const auto* key = fake.registry.Key(RootKey::LocalMachine, Entry);
     ASSERT_NE(key, nullptr);
@@ -98,7 +97,7 @@ TEST_F(UndoJournalTest, AnEntryKeyThisRunMadeGoesWithAllItHolds) {
     fake.registry.CreateKey(RootKey::LocalMachine, Entry + "\\Sub");
     EXPECT_TRUE(journal.Undo());
     EXPECT_FALSE(fake.registry.KeyExists(RootKey::LocalMachine, Entry));
-    EXPECT_TRUE(fake.registry.KeyExists(RootKey::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"));
+    EXPECT_TRUE(fake.registry.KeyExists(RootKey::LocalMachine, UninstallKey));
 }
 
 // A change recorded but cut short before it was made: its undo finds things as they were.
@@ -166,16 +165,16 @@ TEST_F(UndoJournalTest, AValueThatCannotBeWrittenBackStaysAsTheRunLeftIt) {
 // After a run that succeeded, what was kept aside goes, files and folders alike.
 TEST_F(UndoJournalTest, DiscardDeletesWhatWasKeptAside) {
     fake.files.AddFile(Folder + "Morvalen.exe", "old program");
-    fake.files.AddFile(Programs + "Morvalen\\Morvalen.lnk", "old link");
-    ASSERT_TRUE(KeepFolderAside(Programs + "Morvalen\\", journal));
+    fake.files.AddFile(CommonPrograms + "Morvalen\\Morvalen.lnk", "old link");
+    ASSERT_TRUE(KeepFolderAside(CommonPrograms + "Morvalen\\", journal));
     ASSERT_TRUE(KeepAsideForNewFile(Folder + "Morvalen.exe", journal));
     fake.files.AddFile(Folder + "Morvalen.exe", "new program");
     journal.Discard();
     EXPECT_TRUE(journal.Steps().empty());
     EXPECT_EQ(*fake.files.FileContent(Folder + "Morvalen.exe"), "new program");
     EXPECT_FALSE(fake.files.FileExists(Folder + "~mvkept1.tmp"));
-    EXPECT_FALSE(fake.files.DirectoryExists(Programs + "~mvkept1.tmp"));
-    EXPECT_FALSE(fake.files.DirectoryExists(Programs + "Morvalen"));
+    EXPECT_FALSE(fake.files.DirectoryExists(CommonPrograms + "~mvkept1.tmp"));
+    EXPECT_FALSE(fake.files.DirectoryExists(CommonPrograms + "Morvalen"));
 }
 
 // Names in use are passed over; the kept thing stays in its own folder, so it is never copied to
@@ -184,7 +183,7 @@ TEST_F(UndoJournalTest, KeptAsideUnderTheFirstNameNotInUseInTheSameFolder) {
     fake.files.AddFile(Folder + "~mvkept1.tmp", "someone's");
     fake.files.AddDirectory(Folder + "~mvkept2.tmp");
     EXPECT_EQ(FreeNameBeside(Folder + "Morvalen.exe"), Text(Folder + "~mvkept3.tmp"));
-    EXPECT_EQ(FreeNameBeside(Programs + "Morvalen\\"), Text(Programs + "~mvkept1.tmp"));
+    EXPECT_EQ(FreeNameBeside(CommonPrograms + "Morvalen\\"), Text(CommonPrograms + "~mvkept1.tmp"));
     for (int n = 3; n <= 9; ++n) fake.files.AddFile(Folder + "~mvkept" + std::to_string(n) + ".tmp", "x");
     EXPECT_TRUE(FreeNameBeside(Folder + "Morvalen.exe").empty());
     fake.files.AddFile(Folder + "Morvalen.exe", "old program");
@@ -210,8 +209,8 @@ protected:
         KeptEntryWriter entry(Registry(), Entry, false, run);
         entry.WriteString("DisplayName", Text::Russian("Морвален"));
         Registry().CloseKey();
-        fake.files.AddFile(Programs + "Морвален\\Морвален.lnk", "old link");
-        ASSERT_TRUE(KeepFolderAside(Text(Programs) + Text::Russian("Морвален\\"), run));
+        fake.files.AddFile(CommonPrograms + "Морвален\\Морвален.lnk", "old link");
+        ASSERT_TRUE(KeepFolderAside(Text(CommonPrograms) + Text::Russian("Морвален\\"), run));
         fake.files.AddFile(Folder + "Morvalen.exe", "old program");
         ASSERT_TRUE(KeepAsideForNewFile(Folder + "Morvalen.exe", run));
         fake.files.AddFile(Folder + "Morvalen.exe", "new program");
@@ -223,9 +222,9 @@ TEST_F(EndedRunTest, TheNextSetupUndoesARunEndedBeforeItSucceeded) {
     EndRunAfterChanges(false);
     EXPECT_TRUE(FinishEndedRun());
     EXPECT_EQ(*fake.files.FileContent(Folder + "Morvalen.exe"), "old program");
-    EXPECT_EQ(*fake.files.FileContent(Programs + "Морвален\\Морвален.lnk"), "old link");
+    EXPECT_EQ(*fake.files.FileContent(CommonPrograms + "Морвален\\Морвален.lnk"), "old link");
     EXPECT_FALSE(fake.files.FileExists(Folder + "~mvkept1.tmp"));
-    EXPECT_FALSE(fake.files.DirectoryExists(Programs + "~mvkept1.tmp"));
+    EXPECT_FALSE(fake.files.DirectoryExists(CommonPrograms + "~mvkept1.tmp"));
     EXPECT_EQ(fake.registry.Key(RootKey::LocalMachine, Entry)->Find("DisplayName")->text, "Морвален 1400");
     EXPECT_FALSE(fake.registry.KeyExists(RootKey::LocalMachine, Entry + "\\Setup undo"));
     // Nothing is left to do for the run after.
@@ -239,7 +238,7 @@ TEST_F(EndedRunTest, TheNextSetupCompletesARunEndedAfterItSucceeded) {
     EXPECT_TRUE(FinishEndedRun());
     EXPECT_EQ(*fake.files.FileContent(Folder + "Morvalen.exe"), "new program");
     EXPECT_FALSE(fake.files.FileExists(Folder + "~mvkept1.tmp"));
-    EXPECT_FALSE(fake.files.DirectoryExists(Programs + "~mvkept1.tmp"));
+    EXPECT_FALSE(fake.files.DirectoryExists(CommonPrograms + "~mvkept1.tmp"));
     EXPECT_EQ(fake.registry.Key(RootKey::LocalMachine, Entry)->Find("DisplayName")->text, "Морвален");
     EXPECT_FALSE(fake.registry.KeyExists(RootKey::LocalMachine, Entry + "\\Setup undo"));
 }
@@ -248,7 +247,7 @@ TEST_F(EndedRunTest, TheUninstallerDeletesWhatTheEndedRunKeptAside) {
     EndRunAfterChanges(false);
     DeleteWhatAnEndedRunKept();
     EXPECT_FALSE(fake.files.FileExists(Folder + "~mvkept1.tmp"));
-    EXPECT_FALSE(fake.files.DirectoryExists(Programs + "~mvkept1.tmp"));
+    EXPECT_FALSE(fake.files.DirectoryExists(CommonPrograms + "~mvkept1.tmp"));
     EXPECT_EQ(*fake.files.FileContent(Folder + "Morvalen.exe"), "new program");  // the uninstaller's own to remove
 }
 

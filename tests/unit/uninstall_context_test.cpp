@@ -19,10 +19,10 @@ TEST_F(UninstallTest, ContextWithoutUninstallEntryUsesTheDefaultFolder) {
     EXPECT_EQ(c.UserProgramsFolder, UserPrograms);
     EXPECT_EQ(c.UserDesktopFolder, UserDesktop);
     EXPECT_EQ(c.StartupFolder, Startup);
-    EXPECT_EQ(c.UninstallKeyPath, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\");
+    EXPECT_EQ(c.UninstallKeyPath, UninstallKey + "\\");
     EXPECT_EQ(Marked(c.UserMenuFolderEnglish), MarkedFixedName(UserPrograms, "Morvalen\\"));
     EXPECT_EQ(Marked(c.UserMenuFolderRussian), MarkedFixedName(UserPrograms, "Морвален\\"));
-    EXPECT_EQ(c.InstallFolder, "C:\\Program Files\\Morvalen\\");
+    EXPECT_EQ(c.InstallFolder, InstallFolder);
     EXPECT_TRUE(fake.desktop.boxes.empty());
 }
 
@@ -30,7 +30,7 @@ struct EntryCase {
     const char* name;
     const char* uninstallString;  // nullptr: an entry key without the value
     bool textValue;
-    const char* expectedFolder;
+    std::string expectedFolder;
 };
 
 class UninstallEntryTest : public UninstallTest, public testing::WithParamInterface<EntryCase> {};
@@ -60,10 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"FolderOfTheUninstaller", "D:\\Apps\\Morvalen 2\\uninstall.exe", true, "D:\\Apps\\Morvalen 2\\"},
         EntryCase{"FinalBackslashGivesTheFolderAbove", "D:\\Apps\\Morvalen\\", true, "D:\\Apps\\"},
         EntryCase{"CyrillicFolder", "C:\\Программы\\Morvalen\\uninstall.exe", true, "C:\\Программы\\Morvalen\\"},
-        EntryCase{"NoBackslashCountsAsNoEntry", "uninstall.exe", true, "C:\\Program Files\\Morvalen\\"},
-        EntryCase{"EmptyValueCountsAsNoEntry", "", true, "C:\\Program Files\\Morvalen\\"},
-        EntryCase{"ValueThatIsNotTextCountsAsNoEntry", "", false, "C:\\Program Files\\Morvalen\\"},
-        EntryCase{"EntryWithoutUninstallString", nullptr, true, "C:\\Program Files\\Morvalen\\"}),
+        EntryCase{"NoBackslashCountsAsNoEntry", "uninstall.exe", true, TestMachine::InstallFolder},
+        EntryCase{"EmptyValueCountsAsNoEntry", "", true, TestMachine::InstallFolder},
+        EntryCase{"ValueThatIsNotTextCountsAsNoEntry", "", false, TestMachine::InstallFolder},
+        EntryCase{"EntryWithoutUninstallString", nullptr, true, TestMachine::InstallFolder}),
     [](const testing::TestParamInfo<EntryCase>& info) { return info.param.name; });
 
 // The identity the setup recorded is checked whatever the entry's folder value holds: it only
@@ -99,12 +99,10 @@ TEST_F(UninstallTest, RecordedIdentityThatIsNotTextOrOfAnotherFormIsNone) {
 
 TEST_F(UninstallTest, EntryInTheThirtyTwoBitViewIsNotLookedFor) {
     LayOutSystem();
-    fake.registry.SetString(RootKey::LocalMachine,
-                            "Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Morvalen",
-                            "UninstallString", "D:\\Old\\Morvalen\\uninstall.exe");
+    fake.registry.SetString(RootKey::LocalMachine, WowEntry, "UninstallString", "D:\\Old\\Morvalen\\uninstall.exe");
     StartUninstaller(0x0419);
     ASSERT_TRUE(BuildUninstallContext());
-    EXPECT_EQ(UninstallContext.InstallFolder, Folder);
+    EXPECT_EQ(UninstallContext.InstallFolder, InstallFolder);
 }
 
 TEST_F(UninstallTest, MenuFoldersAreNamedByTheInterfaceLanguage) {
@@ -126,30 +124,30 @@ struct MenuRootCase {
     const char* name;
     const char* commonPrograms;  // nullptr: value missing
     std::uint32_t platformId;
-    const char* expectedRoot;
+    std::string expectedRoot;
 };
 
 class UninstallMenuRootTest : public UninstallTest, public testing::WithParamInterface<MenuRootCase> {};
 
 TEST_P(UninstallMenuRootTest, CommonProgramsFallsBackToTheUserMenu) {
     const MenuRootCase& m = GetParam();
-    fake.registry.SetString(RootKey::CurrentUser, ShellFolders, "Programs", "C:\\users\\anna\\Programs");
+    fake.registry.SetString(RootKey::CurrentUser, ShellFolders, "Programs", WithoutBackslash(UserPrograms));
     if (m.commonPrograms) fake.registry.SetString(RootKey::LocalMachine, ShellFolders, "Common Programs", m.commonPrograms);
     fake.system.extendedVersion = fake.system.basicVersion = platform::VersionInfo{m.platformId, 4, 10};
     StartUninstaller(0x0409);
     ASSERT_TRUE(BuildUninstallContext());
     EXPECT_EQ(UninstallContext.MenuRootFolder, m.expectedRoot);
-    EXPECT_EQ(Marked(UninstallContext.MenuFolder), MarkedFixedName(std::string(m.expectedRoot), "Morvalen\\"));
+    EXPECT_EQ(Marked(UninstallContext.MenuFolder), MarkedFixedName(m.expectedRoot, "Morvalen\\"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Roots, UninstallMenuRootTest,
     testing::Values(MenuRootCase{"AllUsersMenuOnNt", "C:\\All\\Programs", 2, "C:\\All\\Programs\\"},
-                    MenuRootCase{"MissingValue", nullptr, 2, "C:\\users\\anna\\Programs\\"},
-                    MenuRootCase{"EmptyValue", "", 2, "C:\\users\\anna\\Programs\\"},
-                    MenuRootCase{"LoneBackslash", "\\", 2, "C:\\users\\anna\\Programs\\"},
+                    MenuRootCase{"MissingValue", nullptr, 2, TestMachine::UserPrograms},
+                    MenuRootCase{"EmptyValue", "", 2, TestMachine::UserPrograms},
+                    MenuRootCase{"LoneBackslash", "\\", 2, TestMachine::UserPrograms},
                     MenuRootCase{"OneLetterStays", "X", 2, "X\\"},
-                    MenuRootCase{"NotReadOutsideNt", "C:\\All\\Programs", 1, "C:\\users\\anna\\Programs\\"}),
+                    MenuRootCase{"NotReadOutsideNt", "C:\\All\\Programs", 1, TestMachine::UserPrograms}),
     [](const testing::TestParamInfo<MenuRootCase>& info) { return info.param.name; });
 
 TEST_F(UninstallTest, UserWhoCannotOpenTheMachineKeyIsNotAllowed) {
@@ -165,7 +163,7 @@ TEST_F(UninstallTest, UserWhoCannotOpenTheMachineKeyIsNotAllowed) {
 TEST_F(UninstallTest, TempFolderIsTheSystemsWhateverTheEnvironmentSays) {
     LayOutSystem();
     fake.system.windowsFolder = "D:\\Very long Windows folder name";
-    for (const char* temp : {"D:\\Very long temporary folder name\\t", "C:\\Windows\\Temp", ""}) {
+    for (const std::string& temp : {std::string("D:\\Very long temporary folder name\\t"), WithoutBackslash(Temp), std::string()}) {
         fake.system.environment["Temp"] = temp;
         StartUninstaller(0x0419);
         ASSERT_TRUE(BuildUninstallContext());
@@ -211,18 +209,15 @@ TEST_P(UninstallReadFailureTest, ShowsNoAccessAndStops) {
     EXPECT_EQ(calls.back().rfind("MessageBox", 0), 0u);
 }
 
-const std::string MachineCurrentVersion = "Software\\Microsoft\\Windows\\CurrentVersion";
-const std::string MachineShellFolders = MachineCurrentVersion + "\\Explorer\\Shell Folders";
-
 INSTANTIATE_TEST_SUITE_P(
     Failures, UninstallReadFailureTest,
     testing::Values(
-        ReadFailureCase{"ProgramFilesDir", RootKey::LocalMachine, MachineCurrentVersion.c_str(), "ProgramFilesDir", 0x0419},
-        ReadFailureCase{"CommonDesktop", RootKey::LocalMachine, MachineShellFolders.c_str(), "Common Desktop", 0x0409},
-        ReadFailureCase{"CommonPrograms", RootKey::LocalMachine, MachineShellFolders.c_str(), "Common Programs", 0x0419},
-        ReadFailureCase{"UserPrograms", RootKey::CurrentUser, MachineShellFolders.c_str(), "Programs", 0x0409},
-        ReadFailureCase{"UserDesktop", RootKey::CurrentUser, MachineShellFolders.c_str(), "Desktop", 0x0419},
-        ReadFailureCase{"Startup", RootKey::CurrentUser, MachineShellFolders.c_str(), "Startup", 0x0409}),
+        ReadFailureCase{"ProgramFilesDir", RootKey::LocalMachine, TestMachine::CurrentVersion.c_str(), "ProgramFilesDir", 0x0419},
+        ReadFailureCase{"CommonDesktop", RootKey::LocalMachine, TestMachine::ShellFolders.c_str(), "Common Desktop", 0x0409},
+        ReadFailureCase{"CommonPrograms", RootKey::LocalMachine, TestMachine::ShellFolders.c_str(), "Common Programs", 0x0419},
+        ReadFailureCase{"UserPrograms", RootKey::CurrentUser, TestMachine::ShellFolders.c_str(), "Programs", 0x0409},
+        ReadFailureCase{"UserDesktop", RootKey::CurrentUser, TestMachine::ShellFolders.c_str(), "Desktop", 0x0419},
+        ReadFailureCase{"Startup", RootKey::CurrentUser, TestMachine::ShellFolders.c_str(), "Startup", 0x0409}),
     [](const testing::TestParamInfo<ReadFailureCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -7,36 +7,21 @@
 
 #include "platform/fake/oem_text_fake.h"
 #include "platform/oem_text.h"
+#include "tests/unit/test_machine.h"
 #include "tests/unit/test_support.h"
 #include "uninstaller/uninstall_context.h"
 
-class UninstallTest : public PlatformTest {
+class UninstallTest : public PlatformTest, public TestMachine {
 protected:
-    static inline const std::string CurrentVersion = "Software\\Microsoft\\Windows\\CurrentVersion";
-    static inline const std::string ShellFolders = CurrentVersion + "\\Explorer\\Shell Folders";
-    static inline const std::string UninstallKey = CurrentVersion + "\\Uninstall";
-    static inline const std::string Entry = UninstallKey + "\\Morvalen";
     static inline const std::string RunKey = CurrentVersion + "\\Run";
     static inline const std::string RunServicesKey = CurrentVersion + "\\RunServices";
     static inline const std::string MakerKey = "Software\\Q's";
     static inline const std::string DefaultMakerKey = ".DEFAULT\\Software\\Q's";
 
-    static inline const std::string ProgramFiles = "C:\\Program Files\\";
-    static inline const std::string Folder = "C:\\Program Files\\Morvalen\\";
-    static inline const std::string Temp = "C:\\Windows\\Temp\\";  // the system's
-    static inline const std::string UserTemp = "C:\\users\\anna\\Temp\\";
-    static inline const std::string SystemFolder = "C:\\Windows\\system32";
-    static inline const std::string CommonDesktop = "C:\\users\\Public\\Desktop\\";
-    static inline const std::string CommonPrograms = "C:\\ProgramData\\Start Menu\\Programs\\";
-    static inline const std::string UserPrograms = "C:\\users\\anna\\Start Menu\\Programs\\";
-    static inline const std::string UserDesktop = "C:\\users\\anna\\Desktop\\";
-    static inline const std::string Startup = "C:\\users\\anna\\Start Menu\\Programs\\Startup\\";
     static inline const std::vector<std::string> InstalledFiles{"Morvalen.exe", "uninstall.exe", "riched32.dll"};
 
     UninstallTest() { UninstallContext = UninstallContextBlock{}; }
     ~UninstallTest() override { UninstallContext = UninstallContextBlock{}; }
-
-    static std::string WithoutBackslash(const std::string& folder) { return folder.substr(0, folder.size() - 1); }
 
     // The system's folders in the registry and on disk, and the Temp variable.
     void LayOutSystem() {
@@ -53,7 +38,7 @@ protected:
 
     // What an installation into `folder` and a run of the product leave behind, and
     // neighbours of the same names that belong to nobody else but must survive.
-    void LayOutInstallation(const std::string& folder = Folder) {
+    void LayOutInstallation(const std::string& folder = InstallFolder) {
         fake.registry.SetString(RootKey::LocalMachine, Entry, "UninstallString", folder + "uninstall.exe");
         fake.registry.SetString(RootKey::LocalMachine, Entry, "DisplayName", "Морвален");
         fake.registry.SetString(RootKey::LocalMachine, UninstallKey + "\\Other", "UninstallString", "C:\\Other\\u.exe");

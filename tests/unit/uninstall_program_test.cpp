@@ -40,7 +40,7 @@ TEST_F(UninstallProgramTest, MarkerMadeByTheUninstallerIsHeldUntilItEnds) {
     EXPECT_EQ(fake.system.heldMappings.count("morvalen_memfile"), 1u);
     ASSERT_EQ(fake.desktop.boxes.size(), 1u);
     EXPECT_EQ(fake.desktop.boxes[0].caption, "Think it over");
-    EXPECT_NE(fake.desktop.boxes[0].text.find("and everything in C:\\Program Files\\Morvalen\\ are going"),
+    EXPECT_NE(fake.desktop.boxes[0].text.find("and everything in " + InstallFolder + " are going"),
               std::string::npos);
 }
 
@@ -131,7 +131,7 @@ TEST_P(SecondUninstallAfterTheScriptTest, DefaultFolderIsNotFoundAndNothingIsRem
     EXPECT_EQ(RunProgram(0x0409), 0);
     ASSERT_EQ(fake.desktop.boxes.size(), 1u);
     // Without an entry the uninstaller looks in the default folder, which is not there.
-    EXPECT_EQ(fake.desktop.boxes[0].text, "Can't find " + Folder + " folder\nof the Morvalen program.");
+    EXPECT_EQ(fake.desktop.boxes[0].text, "Can't find " + InstallFolder + " folder\nof the Morvalen program.");
     EXPECT_EQ(Removals(), std::vector<std::string>{});
     EXPECT_TRUE(fake.files.FileExists(CommonDesktop + "Morvalen.lnk"));
     EXPECT_TRUE(KeyHasValue(RootKey::CurrentUser, RunKey, "Other"));
@@ -139,17 +139,17 @@ TEST_P(SecondUninstallAfterTheScriptTest, DefaultFolderIsNotFoundAndNothingIsRem
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, SecondUninstallAfterTheScriptTest,
-                         testing::Values("C:\\Program Files\\Morvalen\\", "D:\\Apps\\Morvalen\\"), FolderCaseName);
+                         testing::Values(TestMachine::InstallFolder.c_str(), "D:\\Apps\\Morvalen\\"), FolderCaseName);
 
 TEST_F(SecondUninstallTest, BeforeTheScriptTheFolderIsAlreadyGoneAndNothingIsRemoved) {
     // The first run removed the folder itself; only its own file waits for the script.
-    UninstallOnce(Folder, false);
-    EXPECT_FALSE(fake.files.DirectoryExists(Folder));
+    UninstallOnce(InstallFolder, false);
+    EXPECT_FALSE(fake.files.DirectoryExists(InstallFolder));
     EXPECT_TRUE(fake.files.FileExists(ScriptFolder + "uninstall.exe"));
     fake.desktop.answers = {platform::IdYes};
     EXPECT_EQ(RunProgram(0x0419), 0);
     ASSERT_EQ(fake.desktop.boxes.size(), 1u);
-    EXPECT_NE(fake.desktop.boxes[0].text.find("C:\\Program Files\\Morvalen\\"), std::string::npos);
+    EXPECT_NE(fake.desktop.boxes[0].text.find(InstallFolder), std::string::npos);
     EXPECT_EQ(Removals(), std::vector<std::string>{});
     EXPECT_TRUE(fake.files.FileExists(ScriptFolder + "uninstall.exe"));
 }

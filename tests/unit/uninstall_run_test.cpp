@@ -11,12 +11,13 @@
 namespace {
 
 using platform::IdNo;
+using platform::fake::FakeFileSystem;
 using platform::IdYes;
 
 const std::string RussianConfirmation =
     "Всё готово к удалению программы \"Морвален\".\n\n"
     "Будет удалён соответствующий пункт из меню программ,\n"
-    "ярлык на Рабочем столе и всё из папки C:\\Program Files\\Morvalen\\.\n\n"
+    "ярлык на Рабочем столе и всё из папки " + TestMachine::InstallFolder + ".\n\n"
     "Перед установкой новой версии программы удаление не требуется,\n"
     "если только Вы не хотите сбросить все настройки и наработанный материал.\n\n"
     "Действительно ли Вы вынуждены удалить программу?";
@@ -24,7 +25,7 @@ const std::string RussianConfirmation =
 const std::string EnglishConfirmation =
     "All is ready to uninstall the Morvalen program.\n\n"
     "Respective item of Programs menu, a shortcut on Desktop\n"
-    "and everything in C:\\Program Files\\Morvalen\\ are going to be deleted.\n\n"
+    "and everything in " + TestMachine::InstallFolder + " are going to be deleted.\n\n"
     "No need to uninstall the program before installation of its new version,\n"
     "unless you want to reset all options and logs.\n\nAre you really to uninstall it?";
 
@@ -38,7 +39,7 @@ const std::string EnglishFinal =
 class UninstallRunTest : public UninstallTest {
 protected:
     // A machine with the product installed, the uninstaller started up to its context.
-    void StartOnInstalledMachine(std::uint32_t lcid, const std::string& folder = Folder) {
+    void StartOnInstalledMachine(std::uint32_t lcid, const std::string& folder = InstallFolder) {
         LayOutSystem();
         LayOutInstallation(folder);
         StartUninstaller(lcid);
@@ -68,15 +69,15 @@ protected:
 
 TEST_F(UninstallRunTest, ConfirmationTextsAreExactInBothLanguages) {
     StartUninstaller(0x0419);
-    const platform::Text russian = RussianConfirmationText("C:\\Program Files\\Morvalen\\");
+    const platform::Text russian = RussianConfirmationText(InstallFolder);
     EXPECT_EQ(russian.Joined(), RussianConfirmation);
     // Only the folder stays in the system's code page inside the Russian text.
     ASSERT_EQ(russian.Pieces().size(), 3u);
-    EXPECT_EQ(russian.Pieces()[1].bytes, "C:\\Program Files\\Morvalen\\");
+    EXPECT_EQ(russian.Pieces()[1].bytes, InstallFolder);
     EXPECT_EQ(russian.Pieces()[1].codePage, platform::SystemCodePage);
     EXPECT_EQ(russian.Pieces()[0].codePage, platform::RussianCodePage);
     EXPECT_EQ(russian.Pieces()[2].codePage, platform::RussianCodePage);
-    EXPECT_EQ(EnglishConfirmationText("C:\\Program Files\\Morvalen\\"), EnglishConfirmation);
+    EXPECT_EQ(EnglishConfirmationText(InstallFolder), EnglishConfirmation);
     EXPECT_EQ(EnglishConfirmation.find('\r'), std::string::npos);
     EXPECT_EQ(RussianConfirmation.find('\r'), std::string::npos);
 }
@@ -104,7 +105,7 @@ TEST_P(UninstallLanguageTest, YesRemovesEverythingOfTheProductAndNothingElse) {
     fake.desktop.onBox = [&](const platform::fake::FakeDesktop::Box& box) {
         if (box.flags != 0x42040) return;
         removedBeforeFinalMessage = ScriptContent() != nullptr && fake.log.Starting("StartProcess").empty() &&
-                                    !fake.files.DirectoryExists(Folder) &&
+                                    !fake.files.DirectoryExists(InstallFolder) &&
                                     fake.files.FileExists(ScriptFolder + "uninstall.exe");
     };
     EXPECT_TRUE(RunUninstall());
@@ -152,11 +153,11 @@ TEST_P(UninstallLanguageTest, YesRemovesEverythingOfTheProductAndNothingElse) {
 
     // Each file went by its own handle, the uninstaller's into the clean-up folder; the script is started last.
     EXPECT_EQ(CallsStarting({"HeldDeleteFile", "HeldMoveFile", "HeldRemoveIfEmpty"}),
-              (std::vector<std::string>{"HeldDeleteFile(c:\\program files\\morvalen\\morvalen.exe)",
-                                        "HeldDeleteFile(c:\\program files\\morvalen\\riched32.dll)",
-                                        "HeldMoveFile(c:\\program files\\morvalen\\uninstall.exe," +
-                                            platform::fake::FakeFileSystem::Normal(ScriptFolder + "uninstall.exe") + ")",
-                                        "HeldRemoveIfEmpty(c:\\program files\\morvalen)"}));
+              (std::vector<std::string>{"HeldDeleteFile(" + FakeFileSystem::Normal(InstallFolder + "Morvalen.exe") + ")",
+                                        "HeldDeleteFile(" + FakeFileSystem::Normal(InstallFolder + "riched32.dll") + ")",
+                                        "HeldMoveFile(" + FakeFileSystem::Normal(InstallFolder + "uninstall.exe") + "," +
+                                            FakeFileSystem::Normal(ScriptFolder + "uninstall.exe") + ")",
+                                        "HeldRemoveIfEmpty(" + FakeFileSystem::Normal(InstallFolder) + ")"}));
     EXPECT_EQ(*fake.files.FileContent(ScriptFolder + "uninstall.exe"), "bytes of uninstall.exe");
     EXPECT_EQ(fake.log.Calls().back(), ScriptStartCall());
 }
@@ -190,8 +191,8 @@ TEST_F(UninstallRunTest, RegistryStepsRunInOrderEachInItsOwnKey) {
 
 TEST_F(UninstallRunTest, MissingKeysAndValuesPassSilently) {
     LayOutSystem();
-    fake.files.AddFile(Folder + "uninstall.exe", "MZ");
-    fake.files.runningProgram = Folder + "uninstall.exe";
+    fake.files.AddFile(InstallFolder + "uninstall.exe", "MZ");
+    fake.files.runningProgram = InstallFolder + "uninstall.exe";
     StartUninstaller(0x0409);
     ASSERT_TRUE(BuildUninstallContext());
     fake.desktop.answers = {IdYes};
@@ -230,7 +231,7 @@ TEST_F(UninstallRunTest, ShortcutFilesAreDeletedInOrderAndStartupOnlyWhenItExist
                                         "DeleteFile(" + MarkedFixedName(UserDesktop, "Морвален.lnk") + ")",
                                         "DeleteFile(" + Startup + "Morvalen.lnk)"}));
 
-    fake.files.AddFile(Folder + "uninstall.exe", "MZ");
+    fake.files.AddFile(InstallFolder + "uninstall.exe", "MZ");
     fake.log.Clear();
     fake.desktop.answers = {IdYes};
     ASSERT_TRUE(RunUninstall());  // a second run: the Startup shortcut is gone now
@@ -290,7 +291,7 @@ TEST_F(UninstallRunTest, NoOtherAnswerThanYesRemovesAnything) {
         EXPECT_FALSE(RunUninstall()) << answer;
         EXPECT_EQ(fake.desktop.boxes.size(), 1u) << answer;
         ExpectNothingRemoved();
-        ExpectFolderKept(Folder);
+        ExpectFolderKept(InstallFolder);
     }
 }
 
@@ -306,7 +307,7 @@ class UninstallRefusalTest : public UninstallRunTest, public testing::WithParamI
 
 TEST_P(UninstallRefusalTest, ShowsOneErrorBoxAndRemovesNothing) {
     const RefusalCase& r = GetParam();
-    const std::string folder = r.withoutRights ? Folder : "D:\\Apps\\Morvalen\\";
+    const std::string folder = r.withoutRights ? InstallFolder : "D:\\Apps\\Morvalen\\";
     LayOutSystem();
     LayOutInstallation(folder);
     if (r.withoutRights)
@@ -396,7 +397,7 @@ TEST_F(UninstallRunTest, WithoutATempFolderTheUninstallerWaitsAtTheRootOfItsVolu
     EXPECT_TRUE(RunUninstall());
     EXPECT_EQ(fake.desktop.boxes.size(), 2u);
     EXPECT_EQ(fake.desktop.boxes[1].text, RussianFinal);
-    EXPECT_FALSE(fake.files.DirectoryExists(Folder));
+    EXPECT_FALSE(fake.files.DirectoryExists(InstallFolder));
     // The eight fresh names tried in the missing Temp folder took the first 64 random bytes.
     EXPECT_TRUE(fake.files.FileExists("C:\\mv-4041424344454647\\uninstall.exe"));
     EXPECT_EQ(fake.log.Calls().back(), "StartProcess(" + SystemFolder + "\\cmd.exe|\"" + SystemFolder +
@@ -414,11 +415,11 @@ TEST_F(UninstallRunTest, WhereNoCleanUpFolderCanBeMadeTheFinalMessageSaysTheFold
     EXPECT_EQ(fake.desktop.boxes[1].markedText,
               "{1251:Программа удалена из системы.\r\n\r\n"
               "Если Вы сами создавали ярлыки для запуска программы,\r\nих придётся удалить вручную.\r\n\r\nПапку }" +
-                  Folder + "{1251: удалить не удалось; удалите её, пожалуйста, сами.}");
+                  InstallFolder + "{1251: удалить не удалось; удалите её, пожалуйста, сами.}");
     EXPECT_TRUE(fake.log.Starting("StartProcess").empty());
-    EXPECT_EQ(fake.files.Subfolders(Folder).size(), 0u);
-    EXPECT_TRUE(fake.files.FileExists(Folder + "uninstall.exe"));
-    EXPECT_FALSE(fake.files.FileExists(Folder + "Morvalen.exe"));
+    EXPECT_EQ(fake.files.Subfolders(InstallFolder).size(), 0u);
+    EXPECT_TRUE(fake.files.FileExists(InstallFolder + "uninstall.exe"));
+    EXPECT_FALSE(fake.files.FileExists(InstallFolder + "Morvalen.exe"));
 }
 
 // ---- the folder is the one the setup made, reached without a link
@@ -433,14 +434,14 @@ class UninstallUntrustedFolderTest : public UninstallRunTest, public testing::Wi
 TEST_P(UninstallUntrustedFolderTest, IsNotFoundAndNothingIsRemoved) {
     LayOutSystem();
     LayOutInstallation();
-    fake.registry.SetString(RootKey::LocalMachine, Entry, "InstallFolderId", InstallFolderIdText(fake.files.IdOf(Folder)));
+    fake.registry.SetString(RootKey::LocalMachine, Entry, "InstallFolderId", InstallFolderIdText(fake.files.IdOf(InstallFolder)));
     StartUninstaller(0x0409);
     ASSERT_TRUE(BuildUninstallContext());
     GetParam().arrange(fake);
     fake.desktop.answers = {IdYes};
     EXPECT_FALSE(RunUninstall());
     ASSERT_EQ(fake.desktop.boxes.size(), 1u);
-    EXPECT_EQ(fake.desktop.boxes[0].text, "Can't find " + Folder + " folder\nof the Morvalen program.");
+    EXPECT_EQ(fake.desktop.boxes[0].text, "Can't find " + InstallFolder + " folder\nof the Morvalen program.");
     ExpectNothingRemoved();
     EXPECT_TRUE(CallsStarting({"HeldDeleteFile", "HeldMoveFile", "HeldRemoveIfEmpty", "DeleteFile", "WriteNewFile",
                                "CreateSecuredDirectory", "StartProcess"})
@@ -450,12 +451,12 @@ TEST_P(UninstallUntrustedFolderTest, IsNotFoundAndNothingIsRemoved) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, UninstallUntrustedFolderTest,
     testing::Values(
-        UntrustedCase{"LinkInPlaceOfTheFolder", [](auto& f) { f.files.AddLink("C:\\Program Files\\Morvalen"); }},
-        UntrustedCase{"LinkAsAParentFolder", [](auto& f) { f.files.AddLink("C:\\Program Files"); }},
+        UntrustedCase{"LinkInPlaceOfTheFolder", [](auto& f) { f.files.AddLink(TestMachine::InstallFolder); }},
+        UntrustedCase{"LinkAsAParentFolder", [](auto& f) { f.files.AddLink(TestMachine::ProgramFiles); }},
         UntrustedCase{"AnotherFolderInItsPlace",
                       [](auto& f) {
-                          f.files.RemoveTree("C:\\Program Files\\Morvalen");
-                          f.files.AddFile("C:\\Program Files\\Morvalen\\ledger.xls", "someone's");
+                          f.files.RemoveTree(TestMachine::InstallFolder);
+                          f.files.AddFile(TestMachine::InstallFolder + "ledger.xls", "someone's");
                       }},
         UntrustedCase{"RecordedIdentityOfAnotherForm",
                       [](auto&) { UninstallContext.InstallFolderId = platform::FileId{0x63, 0xFFFF}; }}),
@@ -464,13 +465,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UninstallRunTest, RecordedIdentityOfTheSameFolderIsRemoved) {
     LayOutSystem();
     LayOutInstallation();
-    fake.registry.SetString(RootKey::LocalMachine, Entry, "InstallFolderId", InstallFolderIdText(fake.files.IdOf(Folder)));
+    fake.registry.SetString(RootKey::LocalMachine, Entry, "InstallFolderId", InstallFolderIdText(fake.files.IdOf(InstallFolder)));
     StartUninstaller(0x0409);
     ASSERT_TRUE(BuildUninstallContext());
-    EXPECT_EQ(UninstallContext.InstallFolderId, fake.files.IdOf(Folder));
+    EXPECT_EQ(UninstallContext.InstallFolderId, fake.files.IdOf(InstallFolder));
     fake.desktop.answers = {IdYes};
     EXPECT_TRUE(RunUninstall());
-    EXPECT_FALSE(fake.files.DirectoryExists(Folder));
+    EXPECT_FALSE(fake.files.DirectoryExists(InstallFolder));
 }
 
 TEST_F(UninstallRunTest, WhatASetupWritesWhileTheFinalMessageIsOpenStays) {
@@ -482,12 +483,12 @@ TEST_F(UninstallRunTest, WhatASetupWritesWhileTheFinalMessageIsOpenStays) {
     };
     fake.desktop.onBox = [&](const platform::fake::FakeDesktop::Box& box) {
         if (box.flags != 0x42040) return;
-        for (const std::string& name : InstalledFiles) fake.files.AddFile(Folder + name, "the new " + name);
+        for (const std::string& name : InstalledFiles) fake.files.AddFile(InstallFolder + name, "the new " + name);
     };
     EXPECT_TRUE(RunUninstall());
     EXPECT_TRUE(interpreter.failures.empty());
     for (const std::string& name : InstalledFiles) {
-        const std::string* content = fake.files.FileContent(Folder + name);
+        const std::string* content = fake.files.FileContent(InstallFolder + name);
         EXPECT_EQ(content ? *content : "(deleted)", "the new " + name);
     }
     EXPECT_TRUE(ScriptFolders().empty());
@@ -495,17 +496,17 @@ TEST_F(UninstallRunTest, WhatASetupWritesWhileTheFinalMessageIsOpenStays) {
 
 TEST_F(UninstallRunTest, SubfolderReadOnlyAndHeldFilesStayAndSoDoesTheFolder) {
     StartOnInstalledMachine(0x0409);
-    fake.files.AddFile(Folder + "Data\\notes.txt", "the user's notes");
-    fake.files.AddFile(Folder + "readonly.dat", "r", 0x21);
-    fake.files.AddFile(Folder + "hidden.dat", "h", 0x22);
-    fake.files.AddFile(Folder + "helper.exe", "MZ");
-    fake.files.unwritablePaths.insert(Folder + "helper.exe");
+    fake.files.AddFile(InstallFolder + "Data\\notes.txt", "the user's notes");
+    fake.files.AddFile(InstallFolder + "readonly.dat", "r", 0x21);
+    fake.files.AddFile(InstallFolder + "hidden.dat", "h", 0x22);
+    fake.files.AddFile(InstallFolder + "helper.exe", "MZ");
+    fake.files.unwritablePaths.insert(InstallFolder + "helper.exe");
     fake.desktop.answers = {IdYes};
     EXPECT_TRUE(RunUninstall());
     for (const char* kept : {"Data\\notes.txt", "readonly.dat", "helper.exe"})
-        EXPECT_TRUE(fake.files.FileExists(Folder + kept)) << kept;
+        EXPECT_TRUE(fake.files.FileExists(InstallFolder + kept)) << kept;
     for (const char* gone : {"Morvalen.exe", "riched32.dll", "uninstall.exe", "hidden.dat"})
-        EXPECT_FALSE(fake.files.FileExists(Folder + gone)) << gone;
+        EXPECT_FALSE(fake.files.FileExists(InstallFolder + gone)) << gone;
     EXPECT_TRUE(fake.files.FileExists(ScriptFolder + "uninstall.exe"));
     EXPECT_EQ(fake.desktop.boxes.back().text, EnglishFinal);
 }
@@ -516,7 +517,7 @@ TEST_F(UninstallRunTest, UninstallerStartedFromElsewhereDeletesTheFolderWithoutA
     fake.files.runningProgram = "C:\\Downloads\\uninstall.exe";
     fake.desktop.answers = {IdYes};
     EXPECT_TRUE(RunUninstall());
-    EXPECT_FALSE(fake.files.DirectoryExists(Folder));
+    EXPECT_FALSE(fake.files.DirectoryExists(InstallFolder));
     EXPECT_TRUE(ScriptFolders().empty());
     EXPECT_TRUE(fake.log.Starting("StartProcess").empty());
     EXPECT_TRUE(fake.files.FileExists("C:\\Downloads\\uninstall.exe"));

@@ -6,6 +6,7 @@
 #include "setup/wizard/MVSetupForm.h"
 #include "setup/wizard/browse_for_folder.h"
 #include "setup/wizard/setup_form_results.h"
+#include "tests/unit/test_machine.h"
 #include "tests/unit/test_support.h"
 
 namespace {
@@ -62,8 +63,8 @@ TEST_F(BrowseTest, PickedFolderWithoutAnExactSystemPathIsNotTaken) {
 // ---- the main sequence
 
 TEST_F(BrowseTest, MainSequenceRunsTheFormAfterTheStartUpChecksWithTheProposedFolder) {
-    fake.registry.SetString(RootKey::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir",
-                            "C:\\Program Files");
+    fake.registry.SetString(RootKey::LocalMachine, TestMachine::CurrentVersion, "ProgramFilesDir",
+                            TestMachine::WithoutBackslash(TestMachine::ProgramFiles));
     std::string shownFolder;
     std::string caption;
     forms.application.user = [&](forms::Form& form) {
@@ -76,7 +77,7 @@ TEST_F(BrowseTest, MainSequenceRunsTheFormAfterTheStartUpChecksWithTheProposedFo
     EXPECT_EQ(fake.log.Starting("CreateForm").size(), 1u);
     EXPECT_EQ(fake.log.Starting("RunForm").size(), 1u);
     EXPECT_EQ(caption, "Морвален");
-    EXPECT_EQ(shownFolder, "C:\\Program Files\\Morvalen\\");
+    EXPECT_EQ(shownFolder, TestMachine::InstallFolder);
     EXPECT_TRUE(forms.application.host.closed);
     EXPECT_FALSE(SettingsConfirmed);
 }

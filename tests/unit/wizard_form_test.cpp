@@ -9,6 +9,7 @@
 #include "platform/fake/form_fake.h"
 #include "setup/wizard/MVSetupForm.h"
 #include "setup/wizard/setup_form_results.h"
+#include "tests/unit/test_machine.h"
 #include "tests/unit/test_support.h"
 
 namespace {
@@ -39,11 +40,11 @@ const char* const CannotCreateWarning = "Папку с таким именем �
 const char* const ThroughLinkWarning =
     "Папка или одна из папок над ней является ссылкой на другое место!\r\nВыберите другую папку.";
 
-class SetupFormTest : public PlatformTest {
+class SetupFormTest : public PlatformTest, public TestMachine {
 protected:
     SetupFormTest() : forms(fake.log) {
         StartCommonModules();
-        CommonSettings.TargetFolder = "C:\\Program Files\\Morvalen\\";
+        CommonSettings.TargetFolder = InstallFolder;
         // The flags start opposite to what FormCreate must make of them.
         SettingsConfirmed = true;
         CreateDesktopIcon = false;
@@ -100,7 +101,7 @@ TEST_F(SetupFormTest, FormCreateFillsEveryTextByteForByte) {
     EXPECT_EQ(form.LicenceCheckBox.text,
               "подтверждаю, что соглашение прочитано полностью, все его положения приняты.");
     EXPECT_EQ(form.AdvancedGroupBox.text, "Настройки установки");
-    EXPECT_EQ(form.PathLabeledEdit.text, "C:\\Program Files\\Morvalen\\");
+    EXPECT_EQ(form.PathLabeledEdit.text, InstallFolder);
     EXPECT_EQ(form.PathLabeledEdit.labelText, "Папка, в которую будет установлена программа:");
     EXPECT_EQ(form.PathLabeledEdit.hint, FolderWordWarning);
     EXPECT_EQ(form.DesktopIconCheckBox.text, "поместить ярлык для запуска программы на \"Рабочий стол\"");
@@ -196,7 +197,7 @@ TEST_F(SetupFormTest, FirstNextShowsTheSettingsPageAndValidatesNothing) {
     EXPECT_TRUE(form.LicenceCheckBox.visible);
     EXPECT_TRUE(fake.desktop.boxes.empty());
     EXPECT_TRUE(fake.log.Starting("CreateDirectory").empty());
-    EXPECT_EQ(CommonSettings.TargetFolder, "C:\\Program Files\\Morvalen\\");
+    EXPECT_EQ(CommonSettings.TargetFolder, InstallFolder);
     EXPECT_FALSE(SettingsConfirmed);
     EXPECT_FALSE(forms.application.host.closed);
 }
@@ -322,13 +323,13 @@ TEST_F(SetupFormTest, FolderTheSystemsCodePageCannotNameIsRefusedBeforeAnyFolder
 TEST_F(SetupFormTest, PickedFolderTheSystemsCodePageCannotNameIsRefusedAndTheFieldKept) {
     fake.files.AddDirectory("C:\\");
     OpenSettingsPage();
-    form.PathLabeledEdit.text = "C:\\Program Files\\Morvalen\\";
+    form.PathLabeledEdit.text = InstallFolder;
     forms.picker.answer = "C:\\????\\Morvalen";
     forms.picker.answerExact = false;
     form.PathBitBtn.Click();
     EXPECT_TRUE(form.Visible());
     EXPECT_EQ(WarningTexts(), std::vector<std::string>{CannotCreateWarning});
-    EXPECT_EQ(form.PathLabeledEdit.text, "C:\\Program Files\\Morvalen\\");
+    EXPECT_EQ(form.PathLabeledEdit.text, InstallFolder);
     EXPECT_TRUE(fake.log.Starting("CreateDirectory").empty());
     EXPECT_FALSE(SettingsConfirmed);
 }
@@ -509,7 +510,7 @@ TEST_F(SetupFormTest, SecondAttemptAfterAWarningCanSucceed) {
 // ---- the "..." button
 
 TEST_F(SetupFormTest, BrowsingHidesTheFormAndPutsThePickedFolderInTheField) {
-    fake.files.AddDirectory("C:\\Program Files\\Morvalen");
+    fake.files.AddDirectory(InstallFolder);
     OpenSettingsPage();
     form.Show();
     forms.picker.answer = "D:\\Morvalen";
@@ -520,8 +521,7 @@ TEST_F(SetupFormTest, BrowsingHidesTheFormAndPutsThePickedFolderInTheField) {
     EXPECT_TRUE(hiddenWhilePicking);
     EXPECT_TRUE(form.Visible());
     EXPECT_EQ((std::vector<std::string>{"HideForm",
-                                        "PickFolder(Папка, в которую будет установлена программа:,"
-                                        "C:\\Program Files\\Morvalen\\)",
+                                        "PickFolder(Папка, в которую будет установлена программа:," + InstallFolder + ")",
                                         "ShowForm"}),
               (std::vector<std::string>{fake.log.Calls().end() - 3, fake.log.Calls().end()}));
     EXPECT_EQ(form.PathLabeledEdit.text, "D:\\Morvalen");
@@ -536,7 +536,7 @@ TEST_F(SetupFormTest, CancelledBrowsingKeepsTheFieldAndShowsTheFormAgain) {
     form.PathBitBtn.Click();
     ASSERT_EQ(forms.picker.requests.size(), 1u);
     EXPECT_EQ(forms.picker.requests[0].preselected, "");
-    EXPECT_EQ(form.PathLabeledEdit.text, "C:\\Program Files\\Morvalen\\");
+    EXPECT_EQ(form.PathLabeledEdit.text, InstallFolder);
     EXPECT_EQ(CommonSettings.TargetFolder, "");
     EXPECT_TRUE(form.Visible());
     EXPECT_EQ(fake.log.Calls().back(), "ShowForm");
