@@ -210,7 +210,7 @@ def machine(driver, wine_prefix):
 
 @pytest.fixture
 def start_uninstaller(wine_prefix, driver, screenshot):
-    return lambda exe: Uninstaller(wine_prefix, driver, exe, screenshot)
+    return lambda exe, name="uninstall": Uninstaller(wine_prefix, driver, exe, screenshot, name)
 
 
 @pytest.fixture

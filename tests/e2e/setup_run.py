@@ -123,25 +123,26 @@ class SetupRun:
     def wait_exit(self, timeout: float = 60.0) -> int:
         return self.process.wait(timeout)
 
-    def install_in_proposed_folder(self) -> tuple:
-        """The walk of a user without the language prompt who keeps the proposed folder and takes
-        neither option; returns that folder and the setup's exit code once the report is closed."""
+    def prepare(self, folder: str = None, desktop: bool = True, run_after: bool = True):
+        """The wizard up to the settings page with these choices made ("Далее" not pressed yet)."""
         self.start()
+        self.answer_language_prompt()
         self.open_licence_page()
         self.accept_licence()
+        self.choose(folder, desktop, run_after)
+
+    def install_in_proposed_folder(self) -> tuple:
+        """The walk of a user who keeps the proposed folder and takes neither option; returns that
+        folder and the setup's exit code once the report is closed."""
+        self.prepare(desktop=False, run_after=False)
         proposed = self.proposed_folder()
-        self.choose(desktop=False, run_after=False)
         self.confirm()
         self.close_report(self.wait_report())
         return proposed, self.wait_exit(30)
 
     def install(self, folder: str = None, desktop: bool = True, run_after: bool = True, not_hwnd=None) -> dict:
         """The whole walk with these choices; returns the report box, still open."""
-        self.start()
-        self.answer_language_prompt()
-        self.open_licence_page()
-        self.accept_licence()
-        self.choose(folder, desktop, run_after)
+        self.prepare(folder, desktop, run_after)
         self.confirm()
         return self.wait_report(not_hwnd=not_hwnd)
 

@@ -6,30 +6,14 @@ import os
 
 import pytest
 
-from harness import IDOK, IDYES, wait_until
 from product import DEFAULT_FOLDER
-from uninstall_run import (SCRIPT_NAME, SYSTEM_TEMP, check_script, lay_out_installation, script_folders, script_path,
-                           wait_gone)
+from uninstall_run import SCRIPT_NAME, SYSTEM_TEMP, check_script, lay_out_installation, script_path, uninstall
 
 pytestmark = pytest.mark.wine_locale("ru")
 
 MARKER = "C:\\planted-ran.txt"
 PLANTED_BATCH = b"@echo off\r\necho %~f0 %* >> C:\\planted-ran.txt\r\n"
 CLEANUP_SECURITY = "D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)"
-
-
-def uninstall(prefix, driver, start_uninstaller, folder, while_final_is_open=None):
-    """Answers Yes, closes the final message, and waits until the folder and the script's own folder are gone."""
-    run = start_uninstaller(folder + "uninstall.exe")
-    confirmation = run.first_box()
-    driver.press(confirmation, IDYES)
-    final = run.next_box(confirmation)
-    if while_final_is_open:
-        while_final_is_open()
-    driver.press(final, IDOK)
-    assert run.exit_code() == 0
-    wait_gone(prefix.host_path(folder))
-    wait_until(lambda: not script_folders(prefix), timeout=30, interval=0.2, what="the script's own folder to go")
 
 
 def test_programs_planted_in_either_temp_folder_do_not_run(shipping_build, wine_prefix, driver, machine,
@@ -46,7 +30,7 @@ def test_programs_planted_in_either_temp_folder_do_not_run(shipping_build, wine_
     assert marker.read_bytes().count(b"\r\n") == 3, marker.read_bytes()
     marker.unlink()
 
-    uninstall(wine_prefix, driver, start_uninstaller, DEFAULT_FOLDER)
+    uninstall(start_uninstaller, DEFAULT_FOLDER)
     assert not marker.exists(), marker.read_bytes()
     for temp in (machine.temp, SYSTEM_TEMP):
         assert (wine_prefix.host_path(temp) / "ping.exe").read_bytes() == planted
@@ -63,7 +47,7 @@ def test_link_and_file_planted_under_the_script_name_are_neither_written_nor_del
     plain = wine_prefix.host_path(SYSTEM_TEMP) / SCRIPT_NAME
     plain.write_bytes(b"@echo someone else's script\r\n")
 
-    uninstall(wine_prefix, driver, start_uninstaller, DEFAULT_FOLDER)
+    uninstall(start_uninstaller, DEFAULT_FOLDER)
     assert victim.read_bytes() == b"the victim's bytes"
     assert link.is_symlink() and link.resolve() == victim.resolve()
     assert plain.read_bytes() == b"@echo someone else's script\r\n"
@@ -74,13 +58,13 @@ def test_script_folder_is_shut_to_all_but_administrators_and_system(shipping_bui
     installation = lay_out_installation(wine_prefix, driver, shipping_build, machine)
     seen = {}
 
-    def read_back():
+    def read_back(final):
         folder = script_path(wine_prefix)
         check_script(wine_prefix, installation.files["uninstall.exe"])
         seen["xattrs"] = os.listxattr(folder)
         seen["sddl"] = driver.security(wine_prefix.windows_path(folder))["sddl"]
 
-    uninstall(wine_prefix, driver, start_uninstaller, DEFAULT_FOLDER, read_back)
+    uninstall(start_uninstaller, DEFAULT_FOLDER, while_final_is_open=read_back)
     if "user.wine.sd" not in seen["xattrs"]:
         probe = wine_prefix.drive_c / "xattr-probe"
         probe.write_bytes(b"")

@@ -8,10 +8,11 @@ import time
 import pytest
 
 from build_trees import large_image_build as build_large_image
-from harness import IDOK, IDYES, DriverError, WindowsBuild, wait_until
+from harness import IDOK, DriverError, WindowsBuild, wait_until
 from installed import INSTALLED_FILES as FILES, MENU_ROOT
 from product import DEFAULT_FOLDER, UNINSTALL_KEY
 from setup_run import NEXT, SetupRun
+from uninstall_run import uninstall
 
 
 PARTIAL_PATTERN = "~mv[0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f].tmp"  # a fresh name for each file
@@ -91,27 +92,18 @@ def check_nothing_of_the_run_remains(driver, wine_prefix, folder):
     assert driver.windows(cls="TMVMainForm") == []
 
 
-def uninstall_everything(driver, wine_prefix, uninstaller, folder):
-    """Runs the installed uninstall.exe: Yes, then OK; everything of the product goes."""
-    process = wine_prefix.start(uninstaller, name="uninstall")
-    confirmation = driver.wait_message_box(timeout_ms=30000)
-    driver.press(confirmation, IDYES)
-    driver.wait_gone(confirmation, timeout_ms=10000)
-    final = driver.wait_message_box(timeout_ms=30000)
-    driver.press(final, IDOK)
-    assert process.wait(30) == 0
-    wait_until(lambda: not folder.exists(), timeout=30, interval=0.2, what=f"{folder} to go")
+def uninstall_everything(driver, wine_prefix, start_uninstaller, folder):
+    """Runs the uninstall.exe installed in `folder`: Yes, then OK; everything of the product goes."""
+    uninstall(start_uninstaller, folder, wait_for_cleanup=False)
     assert driver.reg_values("HKLM", UNINSTALL_KEY, view=64) is None
     assert not wine_prefix.host_path(MENU).exists()
     assert not wine_prefix.host_path(DESKTOP_LINK).exists()
 
 
 def start_through_the_wizard(setup_run, folder=None):
-    setup_run.start()
-    setup_run.answer_language_prompt()
-    setup_run.open_licence_page()
-    setup_run.accept_licence()
-    setup_run.choose(folder, desktop=True, run_after=True)
+    """The wizard, both options on, then "Далее" with no wait for the progress window: the test
+    looks at the run while it writes."""
+    setup_run.prepare(folder, desktop=True, run_after=True)
     setup_run.driver.click(parent=setup_run.form, text=NEXT)
 
 
@@ -221,7 +213,7 @@ def large_image_build(windows_build):
 @pytest.mark.wine_locale("ru")
 def test_setup_ended_while_writing_a_large_image_keeps_the_earlier_program(driver, wine_prefix, windows_build,
                                                                            large_image_build, carried_files,
-                                                                           afterwards):
+                                                                           start_uninstaller, afterwards):
     build, image = large_image_build
     first = SetupRun(wine_prefix, driver, windows_build)
     first.close_report(first.install(desktop=True, run_after=False))
@@ -245,7 +237,7 @@ def test_setup_ended_while_writing_a_large_image_keeps_the_earlier_program(drive
         assert program.read_bytes() == image.read_bytes()
         assert sorted(p.name for p in folder.iterdir()) == sorted(FILES)
     # Otherwise the earlier uninstaller, still in place, removes the file left behind with the rest.
-    uninstall_everything(driver, wine_prefix, DEFAULT_FOLDER + "uninstall.exe", folder)
+    uninstall_everything(driver, wine_prefix, start_uninstaller, DEFAULT_FOLDER)
     # What the ended run kept aside is gone too: the next run undid it, or the uninstaller removed it.
     assert kept_aside(wine_prefix.drive_c) == []
 

@@ -4,11 +4,10 @@ the entry, the shortcuts and the folder. A second uninstall then finds nothing a
 nothing."""
 import pytest
 
-from harness import IDOK, IDYES
 from product import DEFAULT_FOLDER, UNINSTALL_KEY
 from setup_run import (CANCEL, CANNOT_CREATE, SETTINGS_GROUP, Controls, box_reads, open_settings_page,
                        try_folder)
-from uninstall_run import AREAS, CONFIRMATION, FINAL_MESSAGE, NOT_FOUND, Machine, Uninstaller, script_path, wait_gone
+from uninstall_run import AREAS, Machine, uninstall, uninstall_finds_no_folder
 
 pytestmark = pytest.mark.wine_locale("ru")
 
@@ -53,7 +52,7 @@ def test_shapes_the_uninstaller_would_not_remove_are_refused_on_the_page(setup_r
                                    "C:\\Ігри\\Morvalen"],
                          ids=["forward-slashes", "longest-folder", "em-dash", "ukrainian-i"])
 def test_accepted_shape_is_removed_completely_and_a_second_uninstall_removes_nothing(
-        setup_run, driver, wine_prefix, windows_build, snapshot, screenshot, typed):
+        setup_run, driver, wine_prefix, windows_build, snapshot, start_uninstaller, typed):
     machine = Machine.read(driver, wine_prefix)
     folder = typed + "\\"
     setup_run.close_report(setup_run.install(folder=typed, desktop=True, run_after=False))
@@ -66,27 +65,15 @@ def test_accepted_shape_is_removed_completely_and_a_second_uninstall_removes_not
     desktop_link = wine_prefix.host_path(machine.common_desktop + "Морвален.lnk")
     assert menu.is_dir() and desktop_link.is_file()
 
-    # The uninstaller as the list of programs starts it: the file the entry names.
-    uninstaller = Uninstaller(wine_prefix, driver, entry.replace("/", "\\"), screenshot)
-    confirmation = uninstaller.first_box()
-    assert confirmation["text"] == CONFIRMATION["ru"][1].format(folder=folder)
-    driver.press(confirmation, IDYES)
-    final = uninstaller.next_box(confirmation)
-    assert final["text"] == FINAL_MESSAGE["ru"][1]
-    driver.press(final, IDOK)
-    assert uninstaller.exit_code() == 0
-    wait_gone(host_folder)
-    wait_gone(script_path(wine_prefix, machine))
+    # The uninstaller as the list of programs starts it: the file the entry names. Its confirmation
+    # names the folder as the entry spells it.
+    uninstall(start_uninstaller, folder.replace("/", "\\"), "ru", shown_folder=folder)
     assert driver.reg_values("HKLM", UNINSTALL_KEY) is None
     assert not menu.exists() and not desktop_link.exists()
 
     # Again, with the entry and the folder gone: the default folder is not found either.
     before = snapshot(areas=AREAS)
-    again = wine_prefix.start(windows_build.exe("uninstall.exe"), name="uninstall-again")
-    box = driver.wait_message_box(timeout_ms=30000)
-    screenshot("second-uninstall")
-    assert (box["caption"], box["text"]) == ("Морвален", NOT_FOUND["ru"].format(folder=DEFAULT_FOLDER))
-    driver.press(box, IDOK)
-    assert again.wait(15) == 0
+    uninstall_finds_no_folder(lambda exe: start_uninstaller(exe, name="uninstall-again"),
+                              windows_build.exe("uninstall.exe"), "ru", DEFAULT_FOLDER)
     registry, files = before.changes()
     assert not registry and not files, f"{registry}\n{files}"

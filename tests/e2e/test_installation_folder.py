@@ -7,11 +7,10 @@ import os
 
 import pytest
 
-from harness import IDOK, IDYES
 from installed import INSTALLED_FILES
 from product import UNINSTALL_KEY
 from setup_run import CANCEL, SETTINGS_GROUP, Controls, SetupRun, box_reads, open_settings_page, try_folder
-from uninstall_run import wait_gone
+from uninstall_run import uninstall
 
 pytestmark = pytest.mark.wine_locale("ru")
 
@@ -59,16 +58,6 @@ def test_folder_through_a_link_is_refused_on_the_page_and_nothing_is_made(shippi
     assert not registry and not files, f"{registry}\n{files}"
 
 
-def uninstall_everything(prefix, driver, start_uninstaller, folder):
-    run = start_uninstaller(folder + "uninstall.exe")
-    confirmation = run.first_box()
-    driver.press(confirmation, IDYES)
-    driver.press(run.next_box(confirmation), IDOK)
-    assert run.exit_code() == 0
-    wait_gone(prefix.host_path(folder))
-    assert driver.reg_values("HKLM", UNINSTALL_KEY, view=64) is None
-
-
 def plant_folder(path):
     path.mkdir()
 
@@ -92,7 +81,8 @@ def test_entry_under_the_former_part_name_costs_no_message_and_uninstall_removes
     assert run.wait_exit() == 0
     # What was planted goes with the setup's own leftovers, before the first file is written.
     assert {p.name: p.read_bytes() for p in host_folder.iterdir()} == carried_files
-    uninstall_everything(wine_prefix, driver, start_uninstaller, folder)
+    uninstall(start_uninstaller, folder, wait_for_cleanup=False)
+    assert driver.reg_values("HKLM", UNINSTALL_KEY, view=64) is None
 
 
 def test_installation_folder_has_the_programs_folders_rights(shipping_build, wine_prefix, driver):

@@ -7,12 +7,12 @@ import time
 
 import pytest
 
-from harness import IDNO, IDOK, IDYES, wait_until
+from harness import IDNO, IDYES, wait_until
 from product import DEFAULT_FOLDER, DISPLAY_NAME, UNINSTALL_KEY
 from setup_run import SetupRun
-from uninstall_run import (CONFIRMATION, DEFAULT_MAKER_KEY, FINAL_MESSAGE, MAKER_KEY, NOT_FOUND, RUN_KEY,
-                           SYSTEM_TEMP, check_script, lay_out_installation, product_registry_items,
-                           relative, script_folders, script_path, wait_gone, within, write_file)
+from uninstall_run import (CONFIRMATION, DEFAULT_MAKER_KEY, MAKER_KEY, RUN_KEY, SYSTEM_TEMP, check_script,
+                           lay_out_installation, product_registry_items, relative, script_path, uninstall,
+                           uninstall_finds_no_folder, wait_gone, within, write_file)
 
 @pytest.mark.parametrize("answer", ["no-button", "enter-key"])
 @pytest.mark.parametrize("wine_locale", ["ru", "en"], indirect=True)
@@ -44,35 +44,26 @@ def test_yes_removes_the_product_and_the_script_removes_its_folder(wine_prefix, 
     installation = lay_out_installation(wine_prefix, driver, windows_build, machine)
     host_folder = wine_prefix.host_path(DEFAULT_FOLDER)
     before = areas_snapshot()
-    run = start_uninstaller(DEFAULT_FOLDER + "uninstall.exe")
-    confirmation = run.first_box()
-    driver.press(confirmation, IDYES)
-    final = run.next_box(confirmation)
-    assert (final["caption"], final["text"]) == FINAL_MESSAGE[wine_locale]
-    assert [b["id"] for b in final["buttons"]] == [IDOK]
-
-    # While the final message is open the folder is gone already; only the uninstaller's own file
-    # waits for the script, in the script's folder.
-    assert not host_folder.exists()
-    check_script(wine_prefix, installation.files["uninstall.exe"])
-    registry, files = before.changes()
-    removed_now = set(registry.removed) | set(files.removed)
     product_files = ([relative(wine_prefix, p) for p in machine.shortcut_files()] +
                      [relative(wine_prefix, m) for m in machine.menu_folders()])
-    for item in product_registry_items() + product_files:
-        assert item in removed_now, f"{item} is still there"
-    assert all(within(entry, product_registry_items()) for entry in registry.removed), str(registry)
-    assert all(within(entry, product_files + [relative(wine_prefix, DEFAULT_FOLDER)]) for entry in files.removed), \
-        str(files)
-    assert not registry.added and not registry.changed, str(registry)
 
-    driver.press(final, IDOK)
-    closed = time.monotonic()
-    assert run.exit_code() == 0
-    folder_seconds = wait_gone(host_folder)
-    script_seconds = wait_gone(script_path(wine_prefix, machine))
-    print(f"after the final box: folder gone in {folder_seconds:.1f} s, script {script_seconds:.1f} s later "
-          f"({time.monotonic() - closed:.1f} s in all)")
+    def removed_already(final):
+        # While the final message is open the folder is gone already; only the uninstaller's own file
+        # waits for the script, in the script's folder.
+        assert not host_folder.exists()
+        check_script(wine_prefix, installation.files["uninstall.exe"])
+        registry, files = before.changes()
+        removed_now = set(registry.removed) | set(files.removed)
+        for item in product_registry_items() + product_files:
+            assert item in removed_now, f"{item} is still there"
+        assert all(within(entry, product_registry_items()) for entry in registry.removed), str(registry)
+        assert all(within(entry, product_files + [relative(wine_prefix, DEFAULT_FOLDER)])
+                   for entry in files.removed), str(files)
+        assert not registry.added and not registry.changed, str(registry)
+
+    walked = uninstall(start_uninstaller, DEFAULT_FOLDER, wine_locale, while_final_is_open=removed_already)
+    print(f"after the final box: folder gone in {walked.folder_seconds:.1f} s, script {walked.cleanup_seconds:.1f} s "
+          f"later ({time.monotonic() - walked.closed_at:.1f} s in all)")
 
     # In the end exactly the product's items are gone; the maker's keys and every neighbour stay.
     registry, files = before.changes()
@@ -99,14 +90,8 @@ def test_subfolder_and_file_in_use_keep_the_folder(wine_prefix, driver, windows_
     helper = wine_prefix.start(DEFAULT_FOLDER + "helper.exe", "hold-mapping", "--name", "helper", "--ms", 60000)
     wait_until(lambda: "already_existed" in helper.stdout(), timeout=30, what="the helper to run")
 
-    run = start_uninstaller(DEFAULT_FOLDER + "uninstall.exe")
-    confirmation = run.first_box()
-    driver.press(confirmation, IDYES)
-    final = run.next_box(confirmation)
-    check_script(wine_prefix, installation.files["uninstall.exe"])
-    driver.press(final, IDOK)
-    assert run.exit_code() == 0
-    wait_gone(script_path(wine_prefix, machine))
+    uninstall(start_uninstaller, DEFAULT_FOLDER, folder_goes=False,
+              while_final_is_open=lambda final: check_script(wine_prefix, installation.files["uninstall.exe"]))
 
     for name in installation.files:
         assert not (host_folder / name).exists(), name
@@ -129,16 +114,8 @@ def test_folder_name_with_characters_the_command_interpreter_knows(wine_prefix, 
     decoy_file = wine_prefix.host_path("C:\\Program Files") / "Morvalen & (x) ^ 100e!f!.txt"
     decoy_file.write_bytes(b"decoy")
 
-    run = start_uninstaller(folder + "uninstall.exe")
-    confirmation = run.first_box()
-    assert confirmation["text"] == CONFIRMATION[wine_locale][1].format(folder=folder)
-    driver.press(confirmation, IDYES)
-    final = run.next_box(confirmation)
-    check_script(wine_prefix, installation.files["uninstall.exe"])
-    driver.press(final, IDOK)
-    assert run.exit_code() == 0
-    wait_gone(wine_prefix.host_path(folder))
-    wait_gone(script_path(wine_prefix, machine))
+    uninstall(start_uninstaller, folder, wine_locale,
+              while_final_is_open=lambda final: check_script(wine_prefix, installation.files["uninstall.exe"]))
     assert decoy_folder.is_dir() and decoy_file.read_bytes() == b"decoy"
 
 
@@ -152,12 +129,7 @@ def test_tampered_entry_naming_another_folder_removes_nothing(wine_prefix, drive
     (precious / "ledger.xls").write_bytes(b"precious")
     (precious / "uninstall.exe").write_bytes(windows_build.exe("uninstall.exe").read_bytes())
     before = areas_snapshot()
-    run = start_uninstaller("C:\\Data\\Precious\\uninstall.exe")
-    box = run.first_box()
-    assert box["text"] == NOT_FOUND["en"].format(folder=entry_folder)
-    assert [b["id"] for b in box["buttons"]] == [IDOK]
-    driver.press(box, IDOK)
-    assert run.exit_code() == 0
+    uninstall_finds_no_folder(start_uninstaller, "C:\\Data\\Precious\\uninstall.exe", "en", entry_folder)
     registry, files = before.changes()
     assert not registry and not files, f"{registry}\n{files}"
     assert not script_path(wine_prefix, machine).exists()
@@ -168,11 +140,7 @@ def test_missing_folder_gets_the_not_found_message(wine_prefix, driver, windows_
                                                    areas_snapshot):
     lay_out_installation(wine_prefix, driver, windows_build, machine, entry_folder="C:\\Gone\\Morvalen\\")
     before = areas_snapshot()
-    run = start_uninstaller(DEFAULT_FOLDER + "uninstall.exe")
-    box = run.first_box()
-    assert (box["caption"], box["text"]) == ("Морвален", NOT_FOUND["ru"].format(folder="C:\\Gone\\Morvalen\\"))
-    driver.press(box, IDOK)
-    assert run.exit_code() == 0
+    uninstall_finds_no_folder(start_uninstaller, DEFAULT_FOLDER + "uninstall.exe", "ru", "C:\\Gone\\Morvalen\\")
     registry, files = before.changes()
     assert not registry and not files, f"{registry}\n{files}"
 
@@ -187,16 +155,11 @@ def test_temp_variable_does_not_matter(wine_prefix, driver, windows_build, machi
     # Wine builds a new process's environment from this key.
     driver.reg_write("HKCU", "Environment", "TEMP", temp)
     driver.reg_write("HKCU", "Environment", "TMP", temp)
-    run = start_uninstaller(DEFAULT_FOLDER + "uninstall.exe")
-    confirmation = run.first_box()
-    driver.press(confirmation, IDYES)
-    final = run.next_box(confirmation)
-    assert final["text"] == FINAL_MESSAGE["en"][1]
-    assert script_path(wine_prefix).parent == wine_prefix.host_path(SYSTEM_TEMP)
-    driver.press(final, IDOK)
-    assert run.exit_code() == 0
-    wait_gone(wine_prefix.host_path(DEFAULT_FOLDER))
-    wait_until(lambda: not script_folders(wine_prefix), timeout=30, interval=0.2, what="the script's folder to go")
+
+    def script_in_system_temp(final):
+        assert script_path(wine_prefix).parent == wine_prefix.host_path(SYSTEM_TEMP)
+
+    uninstall(start_uninstaller, DEFAULT_FOLDER, "en", while_final_is_open=script_in_system_temp)
     assert driver.reg_values("HKLM", UNINSTALL_KEY) is None
     assert not wine_prefix.host_path("C:\\No such temp").exists()
     registry, files = before.changes()
@@ -227,21 +190,16 @@ def test_installed_by_the_setup_then_uninstalled(wine_prefix, driver, windows_bu
     driver.reg_write("HKCU", RUN_KEY, "Morvalen", DEFAULT_FOLDER + "Morvalen.exe")
     installed = sorted(p.name for p in wine_prefix.host_path(DEFAULT_FOLDER).iterdir())
 
-    run = start_uninstaller(DEFAULT_FOLDER + "uninstall.exe")
-    confirmation = run.first_box()
-    driver.wait_gone(product, timeout_ms=15000)
-    driver.press(confirmation, IDYES)
-    final = run.next_box(confirmation)
-    assert final["text"] == FINAL_MESSAGE[wine_locale][1]
-    assert "uninstall.exe" in installed and not wine_prefix.host_path(DEFAULT_FOLDER).exists()
-    assert driver.reg_values("HKLM", UNINSTALL_KEY) is None
-    assert not wine_prefix.host_path(menu).exists() and not desktop_link.exists()
-    assert driver.reg_keys("HKCU", MAKER_KEY) == [] and driver.reg_keys("HKU", DEFAULT_MAKER_KEY) == []
-    assert driver.reg_read("HKCU", RUN_KEY, "Morvalen") is None
-    driver.press(final, IDOK)
-    assert run.exit_code() == 0
-    wait_gone(wine_prefix.host_path(DEFAULT_FOLDER))
-    wait_gone(script_path(wine_prefix, machine))
+    def removed_already(final):
+        assert "uninstall.exe" in installed and not wine_prefix.host_path(DEFAULT_FOLDER).exists()
+        assert driver.reg_values("HKLM", UNINSTALL_KEY) is None
+        assert not wine_prefix.host_path(menu).exists() and not desktop_link.exists()
+        assert driver.reg_keys("HKCU", MAKER_KEY) == [] and driver.reg_keys("HKU", DEFAULT_MAKER_KEY) == []
+        assert driver.reg_read("HKCU", RUN_KEY, "Morvalen") is None
+
+    uninstall(start_uninstaller, DEFAULT_FOLDER, wine_locale,
+              while_confirmation_is_open=lambda confirmation: driver.wait_gone(product, timeout_ms=15000),
+              while_final_is_open=removed_already)
 
 
 @pytest.mark.parametrize("games", ["made-by-the-setup", "there-before", "holding-a-users-file"])
@@ -258,17 +216,11 @@ def test_a_folder_the_setup_made_above_the_installation_goes_when_empty(wine_pre
     if games == "holding-a-users-file":
         users_file.write_bytes(b"the user's")
 
-    run = start_uninstaller("C:\\Games\\Morvalen\\uninstall.exe")
-    confirmation = run.first_box()
-    driver.press(confirmation, IDYES)
-    driver.press(run.next_box(confirmation), IDOK)
-    assert run.exit_code() == 0
-    wait_gone(games_folder / "Morvalen")
+    # The walk waits until the script has ended (its own folder gone): only then is "stays" a finding.
+    uninstall(start_uninstaller, "C:\\Games\\Morvalen\\")
     if games == "made-by-the-setup":
         wait_gone(games_folder)
     else:
-        # The script has ended once its own folder has gone: only then is "stays" a finding.
-        wait_until(lambda: not script_folders(wine_prefix), timeout=30, interval=0.2, what="the script to end")
         assert games_folder.is_dir()
         assert [p.name for p in games_folder.iterdir()] == (["save.dat"] if games == "holding-a-users-file" else [])
         if games == "holding-a-users-file":

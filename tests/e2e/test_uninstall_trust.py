@@ -6,11 +6,10 @@ import shutil
 
 import pytest
 
-from harness import IDOK, IDYES, wait_until
 from installed import INSTALLED_FILES, check_entry, today
 from product import DEFAULT_FOLDER, UNINSTALL_KEY
 from setup_run import SetupRun
-from uninstall_run import FINAL_MESSAGE, NOT_FOUND, lay_out_installation, script_folders, wait_gone
+from uninstall_run import lay_out_installation, uninstall, uninstall_finds_no_folder, wait_cleaned_up
 
 # What a user may keep where a link leads: files of the product's names among them.
 VICTIM_FILES = {"ledger.xls": b"the victim's ledger", "uninstall.exe": b"the victim's own uninstall.exe",
@@ -44,11 +43,6 @@ def swap_for_link(prefix, folder, away, target):
     host = prefix.host_path(folder)
     host.rename(prefix.host_path(away))
     host.symlink_to(prefix.host_path(target))  # a link to Windows programs, see wine.md
-
-
-def wait_cleaned_up(prefix):
-    wait_until(lambda: not script_folders(prefix) and not list(prefix.drive_c.glob("mv-*")), timeout=30,
-               interval=0.2, what="the clean-up folder to go")
 
 
 # Each case: where the product is installed, what the attacker does and when, which uninstall.exe
@@ -87,20 +81,16 @@ def test_no_file_outside_the_installation_is_deleted(shipping_build, wine_prefix
         shutil.copytree(victim, wine_prefix.host_path(folder))
         victim = wine_prefix.host_path(folder)
 
-    run = start_uninstaller(uninstaller)
-    box = run.first_box()
     if when == "final":
-        driver.press(box, IDYES)
-        final = run.next_box(box)
-        assert final["text"] == FINAL_MESSAGE["ru"][1]
-        assert not wine_prefix.host_path(folder).exists()
-        wine_prefix.host_path(folder).symlink_to(wine_prefix.host_path("C:\\Victim"))
-        driver.press(final, IDOK)
+        def link_in_place(final):
+            assert not wine_prefix.host_path(folder).exists()
+            wine_prefix.host_path(folder).symlink_to(wine_prefix.host_path("C:\\Victim"))
+
+        # The folder's name leads to the victim afterwards: it never goes.
+        uninstall(start_uninstaller, folder, "ru", while_final_is_open=link_in_place, folder_goes=False)
     else:
-        assert box["text"] == NOT_FOUND["ru"].format(folder=folder)
-        driver.press(box, IDOK)
-    assert run.exit_code() == 0
-    wait_cleaned_up(wine_prefix)
+        uninstall_finds_no_folder(start_uninstaller, uninstaller, "ru", folder)
+        wait_cleaned_up(wine_prefix)
     check_victim(victim)
     if when != "final":  # nothing removed: the entry stays, naming the folder
         assert driver.reg_read("HKLM", UNINSTALL_KEY, "UninstallString")["data"] == folder + "uninstall.exe"
@@ -112,14 +102,13 @@ def test_setup_into_the_same_folder_keeps_its_whole_installation(shipping_build,
                                                                  start_uninstaller, machine, carried_files, when):
     dates = {today()}
     install(wine_prefix, driver, shipping_build, screenshot, None)
-    run = start_uninstaller(DEFAULT_FOLDER + "uninstall.exe")
-    confirmation = run.first_box()
-    driver.press(confirmation, IDYES)
-    final = run.next_box(confirmation)
-    if when == "while-final-message":
+
+    def install_again(final):
         install(wine_prefix, driver, shipping_build, screenshot, None, open_box=final)
-    driver.press(final, IDOK)
-    assert run.exit_code() == 0
+
+    # The setup writes the folder again: it stays.
+    uninstall(start_uninstaller, DEFAULT_FOLDER, while_final_is_open=install_again if when == "while-final-message"
+              else None, folder_goes=False, wait_for_cleanup=False)
     if when == "right-after-final-message":
         install(wine_prefix, driver, shipping_build, screenshot, None)
     wait_cleaned_up(wine_prefix)
@@ -149,14 +138,7 @@ def test_folder_of_any_name_is_removed_completely(shipping_build, wine_prefix, d
                                                   wine_locale, folder, decoy):
     lay_out_installation(wine_prefix, driver, shipping_build, machine, folder)
     decoy_host = lay_out_victim(wine_prefix, decoy)
-    run = start_uninstaller(folder + "uninstall.exe")
-    confirmation = run.first_box()
-    driver.press(confirmation, IDYES)
-    final = run.next_box(confirmation)
-    driver.press(final, IDOK)
-    assert run.exit_code() == 0
-    wait_gone(wine_prefix.host_path(folder))
-    wait_cleaned_up(wine_prefix)
+    uninstall(start_uninstaller, folder)
     check_victim(decoy_host)
 
 
@@ -165,15 +147,10 @@ def test_without_temp_in_the_windows_folder_the_folder_is_removed_completely(shi
                                                                              machine, start_uninstaller):
     lay_out_installation(wine_prefix, driver, shipping_build, machine)
     shutil.rmtree(wine_prefix.host_path("C:\\windows\\temp"))
-    run = start_uninstaller(DEFAULT_FOLDER + "uninstall.exe")
-    confirmation = run.first_box()
-    driver.press(confirmation, IDYES)
-    final = run.next_box(confirmation)
-    assert final["text"] == FINAL_MESSAGE["ru"][1]
-    # The uninstaller's own file waits at the root of its volume instead.
-    waiting = list(wine_prefix.drive_c.glob("mv-*"))
-    assert len(waiting) == 1 and (waiting[0] / "uninstall.exe").is_file(), waiting
-    driver.press(final, IDOK)
-    assert run.exit_code() == 0
-    wait_gone(wine_prefix.host_path(DEFAULT_FOLDER))
-    wait_cleaned_up(wine_prefix)
+
+    def waiting_at_the_volume_root(final):
+        # The uninstaller's own file waits at the root of its volume instead.
+        waiting = list(wine_prefix.drive_c.glob("mv-*"))
+        assert len(waiting) == 1 and (waiting[0] / "uninstall.exe").is_file(), waiting
+
+    uninstall(start_uninstaller, DEFAULT_FOLDER, "ru", while_final_is_open=waiting_at_the_volume_root)

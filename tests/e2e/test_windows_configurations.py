@@ -8,39 +8,24 @@ installation made under one code page is removed under the other. The last two r
 the host runs. (64-bit Windows reporting 6.1 and 6.2: test_full_install.py.)"""
 import pytest
 
-from harness import IDCANCEL, IDOK, IDYES, wait_until
+from harness import IDCANCEL, IDOK, wait_until
 from installed import (DESKTOP, MENU_ROOT, PUBLISHER, REPORT, REPORT_DESKTOP, TITLE as LINK_TITLE, UNINSTALL_LINK,
                        WEB_LINK, check_entry, check_link, today)
 from product import CURRENT_VERSION, DEFAULT_FOLDER, UNINSTALL_KEY, WOW_UNINSTALL_KEY, licence_text
 from setup_run import (BROWSE, CANCEL, CANNOT_CREATE, CAPTION, DESKTOP_OPTION, FOLDER_LABEL, FOLDER_WORD_WARNING,
                        FORM_CLASS, LICENCE_ACCEPT, NEXT, PRE_LICENCE, PROGRESS_CLASS, RUN_OPTION, SETTINGS_GROUP, TITLE)
-from uninstall_run import CONFIRMATION, FINAL_MESSAGE, Uninstaller, wait_gone
+from uninstall_run import uninstall
 
 # The licence as the setup form's description gives it (test_wizard.py has the other texts).
 LICENCE = licence_text()
 ES_MULTILINE = 0x4
 
 
-def uninstall(prefix, driver, folder, screenshot):
-    """Runs the installed uninstall.exe, answers Yes, and waits until its clean-up script has
-    removed the folder; returns the confirmation's text."""
-    run = Uninstaller(prefix, driver, folder + "uninstall.exe", screenshot)
-    confirmation = run.first_box()
-    assert confirmation["caption"] == CONFIRMATION["ru"][0]
-    driver.press(confirmation, IDYES)
-    final = run.next_box(confirmation)
-    assert final["text"] == FINAL_MESSAGE["ru"][1]
-    driver.press(final, IDOK)
-    assert run.exit_code(30) == 0
-    wait_gone(prefix.host_path(folder))
-    return confirmation["text"]
-
-
 @pytest.mark.parametrize("wine_arch", ["win32"], indirect=True, ids=["win32-prefix"])
 @pytest.mark.usefixtures("shipping_build")
 @pytest.mark.wine_locale("ru")
 def test_whole_russian_install_and_uninstall_on_32bit_windows(setup_run, driver, wine_prefix, carried_files,
-                                                              screenshot):
+                                                              start_uninstaller):
     # One registry view and one Program Files: Is64BitWindows is false and the default view is the only one.
     target = "C:\\Program Files\\Morvalen\\"
     assert driver.reg_read("HKLM", CURRENT_VERSION, "ProgramFilesDir")["data"] == "C:\\Program Files"
@@ -59,7 +44,7 @@ def test_whole_russian_install_and_uninstall_on_32bit_windows(setup_run, driver,
     check_link(driver, wine_prefix, menu + "Удаление программы.lnk", target + "Uninstall.exe", "ru")
     check_link(driver, wine_prefix, DESKTOP + "Морвален.lnk", target + "Morvalen.exe", "ru")
 
-    assert f"всё из папки {target}." in uninstall(wine_prefix, driver, target, screenshot)
+    uninstall(start_uninstaller, target, "ru", wait_for_cleanup=False)  # the Russian texts, naming the folder
     assert driver.reg_read("HKLM", UNINSTALL_KEY) is None
     assert not wine_prefix.host_path(menu).exists()
     assert not wine_prefix.host_path(DESKTOP + "Морвален.lnk").exists()
@@ -69,7 +54,7 @@ def test_whole_russian_install_and_uninstall_on_32bit_windows(setup_run, driver,
 @pytest.mark.usefixtures("shipping_build")
 @pytest.mark.wine_locale("ru")
 def test_version_5_2_keeps_the_32bit_view_for_setup_and_uninstaller(setup_run, driver, wine_prefix, carried_files,
-                                                                    screenshot):
+                                                                    start_uninstaller):
     # Not counted as 64-bit Windows: the 32-bit program's own view, with its Program Files (x86).
     target = "C:\\Program Files (x86)\\Morvalen\\"
     assert setup_run.install_in_proposed_folder() == (target, 0)
@@ -82,7 +67,7 @@ def test_version_5_2_keeps_the_32bit_view_for_setup_and_uninstaller(setup_run, d
         assert wine_prefix.host_path(target + name).read_bytes() == data, name
 
     # The uninstaller, on the same system, reads the entry in the same view and removes it.
-    assert f"всё из папки {target}." in uninstall(wine_prefix, driver, target, screenshot)
+    uninstall(start_uninstaller, target, "ru", wait_for_cleanup=False)  # the Russian texts, naming the folder
     assert driver.reg_read("HKLM", WOW_UNINSTALL_KEY, view=64) is None
     assert not wine_prefix.host_path(MENU_ROOT + "Морвален").exists()
 
@@ -151,7 +136,7 @@ def listing(prefix, folder):
 @pytest.mark.parametrize("wine_locale, removing_locale", [("mixed", "ru"), ("ru", "mixed")], indirect=["wine_locale"],
                          ids=["installed-1252-removed-1251", "installed-1251-removed-1252"])
 def test_russian_names_are_russian_on_either_code_page_and_removed_under_the_other(
-        setup_run, driver, wine_prefix, wine_locale, removing_locale, screenshot):
+        setup_run, driver, wine_prefix, wine_locale, removing_locale, screenshot, start_uninstaller):
     assert wine_prefix.lcid == 0x0419  # a Russian user: no language prompt, the Russian interface
     menu_root_before, desktop_before = listing(wine_prefix, MENU_ROOT), listing(wine_prefix, DESKTOP)
     setup_run.start()
@@ -189,8 +174,7 @@ def test_russian_names_are_russian_on_either_code_page_and_removed_under_the_oth
     driver.stop()
     wine_prefix.switch_locale(removing_locale)
     assert wine_prefix.lcid == 0x0419
-    confirmation = uninstall(wine_prefix, driver, TARGET, screenshot)
-    assert f"всё из папки {TARGET}." in confirmation
+    uninstall(start_uninstaller, TARGET, "ru", wait_for_cleanup=False)  # the Russian texts, naming the folder
     assert driver.reg_read("HKLM", UNINSTALL_KEY) is None
     assert listing(wine_prefix, MENU_ROOT) == menu_root_before
     assert listing(wine_prefix, DESKTOP) == desktop_before

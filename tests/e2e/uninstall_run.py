@@ -1,10 +1,10 @@
 """uninstall.exe as a user goes through it, and the installations the tests lay out for it:
-the run up to its boxes, the machine's folders, the clean-up script as it should read, the
-registry areas the uninstaller may touch."""
+the run up to its boxes, the whole "Yes, then OK" walk, the machine's folders, the clean-up script
+as it should read, the registry areas the uninstaller may touch."""
 import time
 from dataclasses import dataclass, field
 
-from harness import wait_until
+from harness import IDNO, IDOK, IDYES, wait_until
 from product import CURRENT_VERSION, DEFAULT_FOLDER, DISPLAY_NAME, UNINSTALL_KEY
 
 SHELL_FOLDERS = CURRENT_VERSION + "\\Explorer\\Shell Folders"
@@ -154,20 +154,20 @@ def within(entry, items):
 
 
 class Uninstaller:
-    """One run of an uninstall.exe up to its confirmation."""
+    """One run of an uninstall.exe up to its confirmation. `name` names its logs and screenshots."""
 
-    def __init__(self, prefix, driver, exe, screenshot):
-        self.prefix, self.driver, self.screenshot = prefix, driver, screenshot
-        self.process = prefix.start(exe, name="uninstall")
+    def __init__(self, prefix, driver, exe, screenshot, name="uninstall"):
+        self.prefix, self.driver, self.screenshot, self.name = prefix, driver, screenshot, name
+        self.process = prefix.start(exe, name=name)
 
     def first_box(self):
         box = self.driver.wait_message_box(timeout_ms=30000)
-        self.screenshot("1-first-box")
+        self.screenshot(f"{self.name}-1-first-box")
         return box
 
     def next_box(self, previous):
         window = self.driver.wait_window(cls="#32770", not_hwnd=previous, timeout_ms=30000)
-        self.screenshot("2-next-box")
+        self.screenshot(f"{self.name}-2-next-box")
         return self.driver.message_box(window)
 
     def exit_code(self, timeout=15):
@@ -218,3 +218,74 @@ def wait_gone(host_path, timeout=30.0):
     start = time.monotonic()
     wait_until(lambda: not host_path.exists(), timeout=timeout, interval=0.2, what=f"{host_path} to go")
     return time.monotonic() - start
+
+
+def cleanup_folders(prefix):
+    """The clean-up's own folders (host paths): in the system's Temp folder, or at the root of
+    drive C: where that folder is missing."""
+    return script_folders(prefix) + sorted(prefix.drive_c.glob("mv-*"))
+
+
+def wait_cleaned_up(prefix, timeout=30.0):
+    """Seconds until the clean-up has removed its own folder; one uninstaller leaves one at most."""
+    assert len(cleanup_folders(prefix)) <= 1, cleanup_folders(prefix)
+    start = time.monotonic()
+    wait_until(lambda: not cleanup_folders(prefix), timeout=timeout, interval=0.2,
+               what="the clean-up's own folder to go")
+    return time.monotonic() - start
+
+
+@dataclass
+class Walked:
+    """What the "Yes, then OK" walk met: both boxes, when OK was pressed (time.monotonic()), and
+    the seconds the folder and then the clean-up took to go after the uninstaller had ended."""
+    confirmation: dict
+    final: dict
+    closed_at: float
+    folder_seconds: float = None
+    cleanup_seconds: float = None
+
+
+def uninstall(start_uninstaller, folder, language=None, shown_folder=None, while_confirmation_is_open=None,
+              while_final_is_open=None, folder_goes=True, wait_for_cleanup=True):
+    """A user removes the installation in `folder`: starts its uninstall.exe, answers Yes, presses OK
+    on the final message; the uninstaller exits with 0. Then waits until `folder` is gone (unless
+    `folder_goes` is false) and until the clean-up has removed its own folder (unless
+    `wait_for_cleanup` is false).
+    `language` ("ru", "en"): both boxes read as in that language, with their buttons, the
+    confirmation naming `shown_folder` (default: `folder`). `while_confirmation_is_open(box)`,
+    `while_final_is_open(box)`: what the test does while that box is open."""
+    run = start_uninstaller(folder + "uninstall.exe")
+    confirmation = run.first_box()
+    if language:
+        caption, text = CONFIRMATION[language]
+        assert (confirmation["caption"], confirmation["text"]) == (caption, text.format(folder=shown_folder or folder))
+        assert [b["id"] for b in confirmation["buttons"]] == [IDYES, IDNO]
+    if while_confirmation_is_open:
+        while_confirmation_is_open(confirmation)
+    run.driver.press(confirmation, IDYES)
+    final = run.next_box(confirmation)
+    if language:
+        assert (final["caption"], final["text"]) == FINAL_MESSAGE[language]
+        assert [b["id"] for b in final["buttons"]] == [IDOK]
+    if while_final_is_open:
+        while_final_is_open(final)
+    run.driver.press(final, IDOK)
+    walked = Walked(confirmation, final, time.monotonic())
+    assert run.exit_code(30) == 0
+    if folder_goes:
+        walked.folder_seconds = wait_gone(run.prefix.host_path(folder))
+    if wait_for_cleanup:
+        walked.cleanup_seconds = wait_cleaned_up(run.prefix)
+    return walked
+
+
+def uninstall_finds_no_folder(start_uninstaller, exe, language, folder):
+    """A user starts `exe` where the uninstaller finds no installation folder: its one box, in
+    `language`, names `folder`; OK ends the uninstaller with 0."""
+    run = start_uninstaller(exe)
+    box = run.first_box()
+    assert (box["caption"], box["text"]) == (FINAL_MESSAGE[language][0], NOT_FOUND[language].format(folder=folder))
+    assert [b["id"] for b in box["buttons"]] == [IDOK]
+    run.driver.press(box, IDOK)
+    assert run.exit_code() == 0
