@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/path_helpers.h"
 #include "platform/files.h"
 #include "platform/service.h"
 
@@ -59,6 +60,9 @@ bool KeepAsideForNewFile(const platform::Text& path, UndoJournal& journal) {
     return true;
 }
 
+// A link in the folder's place is no folder of the product's: it is not moved, so nothing it names
+// is deleted with what was kept aside (and Wine's rename would move what it names).
 bool KeepFolderAside(const platform::Text& path, UndoJournal& journal) {
-    return !Files().DirectoryExists(path) || MoveAside(path, journal);
+    if (!Files().DirectoryExists(path)) return true;
+    return Files().Examine(TextWithoutTrailingBackslash(path)) == platform::PathEntry::Plain && MoveAside(path, journal);
 }

@@ -9,7 +9,7 @@
 bool KeepAsideForNewFile(const platform::Text& path, UndoJournal& journal);
 
 // The folder at `path`, if any, is moved aside with all it holds. False when it is there and
-// cannot be moved aside.
+// cannot be moved aside, or is a link.
 bool KeepFolderAside(const platform::Text& path, UndoJournal& journal);
 
 // A name in the same folder as `path` that nothing has yet; empty when every candidate is taken.

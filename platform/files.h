@@ -73,6 +73,8 @@ public:
     // Moves the file `name` into `target` as `newName`, replacing nothing; false when it cannot
     // (another volume, say). A running program's file can be moved, though not deleted.
     virtual bool MoveFileInto(const std::string& name, HeldFolder& target, const std::string& newName) = 0;
+    // The subfolder `name`, held as HoldFolder holds a folder: null when it is a link or junction.
+    virtual std::unique_ptr<HeldFolder> HoldSubfolder(const std::string& name) = 0;
     // Deletes the folder if it is empty and lets it go; false when it stays.
     virtual bool RemoveIfEmpty() = 0;
 };
@@ -98,7 +100,7 @@ public:
     // nothing or a link is there, or the rights cannot be set.
     virtual bool SecureDirectory(const std::string& path, const std::string& securityDescriptor) = 0;
     // What is at `path`: opened without following a link, its attributes read from the handle.
-    virtual PathEntry Examine(const std::string& path) = 0;
+    virtual PathEntry Examine(const Text& path) = 0;
     // The entries a search of `pattern` returns with that attribute set, in the file system's order.
     std::vector<FoundFile> FindFiles(const std::string& pattern, std::uint32_t attributes);
     // Creates or replaces the file, cut to exactly these bytes, with the attributes
@@ -120,7 +122,7 @@ public:
     virtual bool SetCurrentDirectory(const std::string& path) = 0;
     // Holds the folder `path` (a full path, no final backslash) when neither it nor a folder above
     // it is a link or junction and the handle names that path; null otherwise, or when it is missing.
-    virtual std::unique_ptr<HeldFolder> HoldFolder(const std::string& path) = 0;
+    virtual std::unique_ptr<HeldFolder> HoldFolder(const Text& path) = 0;
     // The identity of this program's own file; empty when it cannot be told.
     virtual std::optional<FileId> RunningProgramId() = 0;
 

@@ -114,8 +114,9 @@ bool FakeFileSystem::SecureDirectory(const std::string& path, const std::string&
     return true;
 }
 
-PathEntry FakeFileSystem::Examine(const std::string& path) {
-    log_.Add("Examine(" + path + ")");
+PathEntry FakeFileSystem::Examine(const Text& text) {
+    log_.Add("Examine(" + Marked(text) + ")");
+    const std::string path = text.Joined();
     const std::string normal = Normal(path);
     for (const std::string& unreadable : unreadablePaths)
         if (Normal(unreadable) == normal) return PathEntry::Unreadable;
@@ -286,8 +287,13 @@ bool FakeFileSystem::MoveAside(const Text& sourceText, const Text& targetText) {
         moved.path = newPath;
         files.emplace(newNormal, moved);
     }
+    // A link moved is still a link, as Windows renames the link itself.
+    std::set<std::string> links;
+    for (const std::string& link : links_)
+        links.insert(link == source || link.compare(0, inside.size(), inside) == 0 ? renamed(link, link).first : link);
     directories_ = std::move(directories);
     files_ = std::move(files);
+    links_ = std::move(links);
     return true;
 }
 

@@ -26,18 +26,20 @@ public:
     bool RemoveDirectory(const std::string& path) override;
     bool SetFileAttributes(const std::string& path, std::uint32_t attributes) override;
     bool SecureDirectory(const std::string& path, const std::string& securityDescriptor) override;
-    PathEntry Examine(const std::string& path) override;
+    PathEntry Examine(const Text& path) override;
     bool CreateSecuredDirectory(const std::string& path, const std::string& securityDescriptor) override;
     bool WriteNewFile(const std::string& path, const void* data, std::size_t size) override;
     bool MoveReplacing(const std::string& source, const std::string& target) override;
     bool MoveAside(const Text& source, const Text& target) override;
     bool SetCurrentDirectory(const std::string& path) override;
-    std::unique_ptr<HeldFolder> HoldFolder(const std::string& path) override;
+    std::unique_ptr<HeldFolder> HoldFolder(const Text& path) override;
     std::optional<FileId> RunningProgramId() override;
 
     // A link or junction at `path` (as written): a folder held through it or below it is refused,
     // and Examine tells it. One that should read as a folder, as Windows follows it, is added too.
     void AddLink(const std::string& path) { links_.insert(Normal(path)); }
+    // Windows 95, 98 and Me cannot open a folder as a handle: no folder can be held.
+    bool foldersCanBeHeld = true;
     // The file this program was started from; none: its identity cannot be told.
     std::optional<std::string> runningProgram;
     // The identity of a file or folder that exists; the volume is told by the drive letter.

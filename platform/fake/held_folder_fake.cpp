@@ -59,6 +59,13 @@ public:
         return true;
     }
 
+    std::unique_ptr<HeldFolder> HoldSubfolder(const std::string& name) override {
+        const std::string normal = Inside(name);
+        log_.Add("HeldHoldSubfolder(" + normal + ")");
+        if (!Present() || !files_.directories_.count(normal) || files_.links_.count(normal)) return nullptr;
+        return std::make_unique<FakeHeldFolder>(files_, log_, normal);
+    }
+
     bool RemoveIfEmpty() override {
         log_.Add("HeldRemoveIfEmpty(" + normal_ + ")");
         return files_.RemoveDirectory(original());
@@ -89,10 +96,10 @@ FileId FakeFileSystem::IdOf(const std::string& path) {
     return FileId{volume, directory->second};
 }
 
-std::unique_ptr<HeldFolder> FakeFileSystem::HoldFolder(const std::string& path) {
-    log_.Add("HoldFolder(" + path + ")");
-    const std::string normal = Normal(path);
-    if (!directories_.count(normal)) return nullptr;
+std::unique_ptr<HeldFolder> FakeFileSystem::HoldFolder(const Text& path) {
+    log_.Add("HoldFolder(" + Marked(path) + ")");
+    const std::string normal = Normal(path.Joined());
+    if (!foldersCanBeHeld || !directories_.count(normal)) return nullptr;
     for (std::string step = normal; !step.empty(); step = ParentPath(step))
         if (links_.count(step)) return nullptr;
     return std::make_unique<FakeHeldFolder>(*this, log_, normal);

@@ -59,8 +59,8 @@ bool Win32FileSystem::CreateSecuredDirectory(const std::string& path, const std:
     return ::CreateDirectoryA(path.c_str(), &attributes) != FALSE;
 }
 
-PathEntry Win32FileSystem::Examine(const std::string& path) {
-    const WideString widePath = WideText(path, 0);
+PathEntry Win32FileSystem::Examine(const Text& path) {
+    const WideString widePath = WideText(path);
     const unique_file entry = OpenWithoutFollowing(widePath, FILE_READ_ATTRIBUTES);
     if (!entry) {
         const DWORD error = ::GetLastError();
@@ -214,7 +214,7 @@ bool Win32FileSystem::MoveAside(const Text& source, const Text& target) {
 
 bool Win32FileSystem::SetCurrentDirectory(const std::string& path) { return ::SetCurrentDirectoryA(path.c_str()) != FALSE; }
 
-std::unique_ptr<HeldFolder> Win32FileSystem::HoldFolder(const std::string& path) { return HoldFolderWithoutLinks(path); }
+std::unique_ptr<HeldFolder> Win32FileSystem::HoldFolder(const Text& path) { return HoldFolderWithoutLinks(path); }
 
 std::optional<FileId> Win32FileSystem::RunningProgramId() { return RunningProgramFileId(); }
 

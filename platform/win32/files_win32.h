@@ -12,14 +12,14 @@ public:
     bool RemoveDirectory(const std::string& path) override;
     bool SetFileAttributes(const std::string& path, std::uint32_t attributes) override;
     bool SecureDirectory(const std::string& path, const std::string& securityDescriptor) override;
-    PathEntry Examine(const std::string& path) override;
+    PathEntry Examine(const Text& path) override;
     bool CreateSecuredDirectory(const std::string& path, const std::string& securityDescriptor) override;
     bool WriteNewFile(const std::string& path, const void* data, std::size_t size) override;
     bool CopyToNewFile(const std::string& path, const void* source, char* buffer, std::size_t size) override;
     bool MoveReplacing(const std::string& source, const std::string& target) override;
     bool MoveAside(const Text& source, const Text& target) override;
     bool SetCurrentDirectory(const std::string& path) override;
-    std::unique_ptr<HeldFolder> HoldFolder(const std::string& path) override;
+    std::unique_ptr<HeldFolder> HoldFolder(const Text& path) override;
     std::optional<FileId> RunningProgramId() override;
 
 protected:

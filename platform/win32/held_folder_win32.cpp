@@ -48,6 +48,9 @@ constexpr ULONG FileDispositionClass = 13;
 constexpr ULONG FileRenameClass = 10;
 constexpr ULONG OpenExisting = 1;           // FILE_OPEN
 constexpr ULONG SynchronousIo = 0x00000020;  // FILE_SYNCHRONOUS_IO_NONALERT
+// A held folder is shared for reading and writing, not for deleting: no one renames or deletes it
+// while it is held.
+constexpr DWORD HeldShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 std::optional<BY_HANDLE_FILE_INFORMATION> InformationOf(HANDLE handle) {
     BY_HANDLE_FILE_INFORMATION information{};
@@ -169,6 +172,15 @@ public:
                                                  static_cast<FILE_INFORMATION_CLASS>(FileRenameClass)) >= 0;
     }
 
+    std::unique_ptr<HeldFolder> HoldSubfolder(const std::string& name) override {
+        const WideString path = path_ + L"\\" + WideName(name);
+        unique_file folder = OpenEntry(name, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                       FILE_DIRECTORY_FILE, HeldShare);
+        const std::optional<BY_HANDLE_FILE_INFORMATION> information = EntryInformation(path, folder);
+        if (!information || !IsPlainFolder(*information)) return nullptr;
+        return std::make_unique<Win32HeldFolder>(std::move(folder), IdOf(*information), path);
+    }
+
     // Opened again by its path for deletion, and deleted only if that is this same folder: the
     // held handle has no right to delete, which a running program's current folder would refuse.
     bool RemoveIfEmpty() override {
@@ -190,7 +202,8 @@ private:
     }
 
     // The entry opened relative to the held folder, a link itself rather than what it names.
-    unique_file OpenEntry(const std::string& name, ACCESS_MASK access, ULONG options = FILE_NON_DIRECTORY_FILE) const {
+    unique_file OpenEntry(const std::string& name, ACCESS_MASK access, ULONG options = FILE_NON_DIRECTORY_FILE,
+                          ULONG share = ShareAll) const {
         WideString wide = WideName(name);
         UNICODE_STRING path{static_cast<USHORT>(wide.size() * sizeof(WCHAR)), static_cast<USHORT>(wide.size() * sizeof(WCHAR)),
                             &wide[0]};
@@ -202,8 +215,7 @@ private:
         IO_STATUS_BLOCK status{};
         HANDLE opened = INVALID_HANDLE_VALUE;
         const NTSTATUS result = NativeCalls::Get().createFile(
-            &opened, access, &attributes, &status, nullptr, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-            OpenExisting, options | FILE_OPEN_REPARSE_POINT | SynchronousIo, nullptr, 0);
+            &opened, access, &attributes, &status, nullptr, 0, share, OpenExisting, options | FILE_OPEN_REPARSE_POINT | SynchronousIo, nullptr, 0);
         return unique_file(result >= 0 ? opened : INVALID_HANDLE_VALUE);
     }
 
@@ -225,14 +237,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HeldFolder> HoldFolderWithoutLinks(const std::string& ansiPath) {
+std::unique_ptr<HeldFolder> HoldFolderWithoutLinks(const Text& text) {
     // Windows reads "/" as a separator too; the walk and the final-path comparison step by "\\".
-    WideString path = WideText(ansiPath, 0);
+    WideString path = WideText(text);
     std::replace(path.begin(), path.end(), L'/', L'\\');
     if (!NativeCalls::Get().Complete() || !NoLinkAbove(path)) return nullptr;
-    // Shared for reading and writing, not for deleting: no one renames or deletes it while held.
-    unique_file folder = OpenWithoutFollowing(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                              FILE_SHARE_READ | FILE_SHARE_WRITE);
+    unique_file folder = OpenWithoutFollowing(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE, HeldShare);
     const std::optional<BY_HANDLE_FILE_INFORMATION> information = EntryInformation(path, folder);
     if (!information || !IsPlainFolder(*information) || !NoLinkAbove(path) || !HandleNamesPath(folder.get(), path))
         return nullptr;

@@ -8,7 +8,7 @@
 namespace platform::win32 {
 
 // The folder held when neither it nor a folder above it is a link and its handle names `path`.
-std::unique_ptr<HeldFolder> HoldFolderWithoutLinks(const std::string& path);
+std::unique_ptr<HeldFolder> HoldFolderWithoutLinks(const Text& path);
 // The identity of the file this process was started from.
 std::optional<FileId> RunningProgramFileId();
 

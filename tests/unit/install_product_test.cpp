@@ -308,7 +308,7 @@ TEST_F(InstallProductTest, FolderThatBecameALinkSinceTheSettingsPageGetsNothing)
         EXPECT_EQ(fake.desktop.boxes[0].text,
                   "Папка или одна из папок над ней является ссылкой на другое место!\r\nВыберите другую папку.");
         EXPECT_EQ(UninstallEntry(), nullptr) << link;
-        for (const char* kind : {"Registry.OpenKey", "SHFileOperationW", "Create", "Write", "MoveReplacing", "SaveShellLink"})
+        for (const char* kind : {"Registry.OpenKey", "Held", "Create", "Write", "MoveReplacing", "SaveShellLink"})
             EXPECT_TRUE(CallsStarting(kind).empty()) << kind << " " << link;
     }
 }
@@ -324,7 +324,7 @@ TEST_F(InstallProductTest, StepsRunInTheirOrder) {
     fake.log.Clear();
     ASSERT_TRUE(InstallProduct(true));
 
-    const std::vector<std::string> kinds{"Examine", "Registry.", "SHFileOperationW", "CreateDirectory",
+    const std::vector<std::string> kinds{"Examine", "Registry.", "HoldFolder", "CreateDirectory",
                                          "CreateSecuredDirectory", "WriteFile", "MoveReplacing", "MoveAside",
                                          "SaveShellLink"};
     std::vector<std::string> steps;
@@ -357,12 +357,17 @@ TEST_F(InstallProductTest, StepsRunInTheirOrder) {
         "Registry.WriteInteger(NoRepair,1)",
         // The menu folders' and shortcuts' names are the program's own, converted from Windows-1251;
         // the folders above them and the target folder stay in the system's code page. The earlier
-        // menu folders are moved aside under names not in use, until the run has succeeded.
+        // menu folders, each looked at first (a link is not moved), are moved aside under names
+        // not in use, until the run has succeeded.
+        "Examine(" + MarkedFixedName(UserPrograms, "Morvalen") + ")",
         "MoveAside(" + MarkedFixedName(UserPrograms, "Morvalen\\") + "," + UserPrograms + "~mvkept1.tmp)",
+        "Examine(" + MarkedFixedName(UserPrograms, "Морвален") + ")",
         "MoveAside(" + MarkedFixedName(UserPrograms, "Морвален\\") + "," + UserPrograms + "~mvkept2.tmp)",
+        "Examine(" + MarkedFixedName(CommonPrograms, "Морвален") + ")",
         "MoveAside(" + MarkedFixedName(CommonPrograms, "Морвален\\") + "," + CommonPrograms + "~mvkept1.tmp)",
         "CreateDirectory(" + MarkedFixedName(CommonPrograms, "Морвален\\") + ")",
         "CreateSecuredDirectory(" + InstallFolder + "," + InstallFolderSecurity + ")",
+        "HoldFolder(" + WithoutBackslash(InstallFolder) + ")",
         "Registry.WriteString(InstallFolderId," + InstallFolderIdText(fake.files.IdOf(InstallFolder)) + ")",
         "MoveReplacing(" + InstallFolder + "~mv000102.tmp," + InstallFolder + "Morvalen.exe)",
         "MoveReplacing(" + InstallFolder + "~mv030405.tmp," + InstallFolder + "uninstall.exe)",
@@ -376,9 +381,9 @@ TEST_F(InstallProductTest, StepsRunInTheirOrder) {
         "WriteFile(" + MarkedFixedName(CommonPrograms, "Морвален\\Интернет-сайт программы.url") + "," +
             std::to_string(webSiteFile.size()) + ")",
         // Every step has succeeded: what was kept aside goes.
-        "SHFileOperationW(FO_DELETE," + UserPrograms + "~mvkept1.tmp,0x14)",
-        "SHFileOperationW(FO_DELETE," + UserPrograms + "~mvkept2.tmp,0x14)",
-        "SHFileOperationW(FO_DELETE," + CommonPrograms + "~mvkept1.tmp,0x14)",
+        "HoldFolder(" + UserPrograms + "~mvkept1.tmp)",
+        "HoldFolder(" + UserPrograms + "~mvkept2.tmp)",
+        "HoldFolder(" + CommonPrograms + "~mvkept1.tmp)",
     };
     EXPECT_EQ(steps, expected);
     // The old menu folder went with what it held; the entry now lives only in this view.
@@ -404,7 +409,7 @@ TEST_F(InstallProductTest, RelativeMenuFolderIsNeitherRemovedNorCreatedNorFilled
     ASSERT_EQ(Marked(CommonSettings.MenuFolder), MarkedFixedName("", "Морвален\\"));
     ListTheCarriedFiles();
     ASSERT_TRUE(InstallProduct(true));
-    EXPECT_TRUE(CallsStarting("SHFileOperationW").empty());
+    EXPECT_TRUE(CallsStarting("Held").empty());
     EXPECT_TRUE(CallsStarting("CreateDirectory").empty());
     EXPECT_EQ(CallsStarting("CreateSecuredDirectory"),
               std::vector<std::string>{"CreateSecuredDirectory(" + InstallFolder + "," + InstallFolderSecurity + ")"});
@@ -429,8 +434,8 @@ TEST_F(InstallProductTest, WithoutThePerUserMenuOnlyTheAllUsersMenuFolderIsClear
     EXPECT_EQ(CallsStarting("MoveAside"),
               std::vector<std::string>{"MoveAside(" + MarkedFixedName(CommonPrograms, "Морвален\\") + "," +
                                        CommonPrograms + "~mvkept1.tmp)"});
-    EXPECT_EQ(CallsStarting("SHFileOperationW"),
-              std::vector<std::string>{"SHFileOperationW(FO_DELETE," + CommonPrograms + "~mvkept1.tmp,0x14)"});
+    EXPECT_EQ(CallsStarting("HeldRemoveIfEmpty"),
+              std::vector<std::string>{"HeldRemoveIfEmpty(" + platform::fake::FakeFileSystem::Normal(CommonPrograms + "~mvkept1.tmp") + ")"});
     EXPECT_TRUE(fake.files.DirectoryExists("Morvalen"));
     EXPECT_TRUE(fake.files.DirectoryExists("Морвален"));
     EXPECT_EQ(fake.shell.links.size(), 2u);
@@ -573,7 +578,7 @@ TEST_F(InstallProductTest, NonAdministratorChangesNothing) {
     fake.log.Clear();
     EXPECT_FALSE(InstallProduct(true));
     EXPECT_TRUE(CallsStarting("Registry.").empty());
-    EXPECT_TRUE(CallsStarting("SHFileOperationW").empty());
+    EXPECT_TRUE(CallsStarting("Held").empty());
     EXPECT_TRUE(CallsStarting("CreateDirectory").empty());
     EXPECT_TRUE(fake.files.DirectoryExists(RussianMenu));
 }

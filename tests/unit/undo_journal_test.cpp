@@ -64,11 +64,17 @@ TEST_F(UndoJournalTest, EveryKindOfStepIsUndoneInReverseOrder) {
     fake.log.Clear();
     EXPECT_TRUE(journal.Undo());
     EXPECT_TRUE(journal.Steps().empty());
+    const std::string NewMenu = platform::fake::FakeFileSystem::Normal(CommonPrograms + "Morvalen");
     EXPECT_EQ(Changes(), (std::vector<std::string>{
                              "DeleteFile(" + Folder + "riched32.dll)",
                              "DeleteFile(" + Folder + "Morvalen.exe)",
                              "MoveAside(" + Folder + "~mvkept1.tmp," + Folder + "Morvalen.exe)",
-                             "SHFileOperationW(FO_DELETE," + CommonPrograms + "Morvalen,0x14)",
+                             // The new menu folder is emptied by its entries, never through a link.
+                             "HoldFolder(" + CommonPrograms + "Morvalen)",
+                             "HeldEntries(" + NewMenu + ")",
+                             "HeldDeleteFile(" + NewMenu + "\\morvalen.lnk)",
+                             "HeldRemoveIfEmpty(" + NewMenu + ")",
+                             "RemoveDirectory(" + CommonPrograms + "Morvalen\\)",
                              "MoveAside(" + CommonPrograms + "~mvkept1.tmp," + CommonPrograms + "Morvalen\\)",
                              "Registry.OpenKey(\\" + Entry + ",no-create)",
                              "Registry.DeleteValue(NoModify)",
@@ -189,6 +195,20 @@ TEST_F(UndoJournalTest, KeptAsideUnderTheFirstNameNotInUseInTheSameFolder) {
     fake.files.AddFile(Folder + "Morvalen.exe", "old program");
     EXPECT_FALSE(KeepAsideForNewFile(Folder + "Morvalen.exe", journal));
     EXPECT_EQ(*fake.files.FileContent(Folder + "Morvalen.exe"), "old program");
+}
+
+// A user may put a link in the place of an earlier menu folder: it is not moved aside, so what it
+// names is never deleted as something kept.
+TEST_F(UndoJournalTest, AMenuFolderThatIsALinkIsNotKeptAside) {
+    fake.files.AddFile(UserPrograms + "Morvalen\\ledger.xls", "what the link names");
+    fake.files.AddLink(UserPrograms + "Morvalen");
+    EXPECT_FALSE(KeepFolderAside(UserPrograms + "Morvalen\\", journal));
+    EXPECT_TRUE(journal.Steps().empty());
+    EXPECT_TRUE(fake.log.Starting("MoveAside").empty());
+    journal.Discard();
+    const std::string* named = fake.files.FileContent(UserPrograms + "Morvalen\\ledger.xls");
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(*named, "what the link names");
 }
 
 }  // namespace

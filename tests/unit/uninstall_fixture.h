@@ -102,6 +102,13 @@ protected:
         return calls;
     }
 
+    // The menu folders held for removal, in order; the installation and clean-up folders left out.
+    std::vector<std::string> MenuFoldersHeld() const {
+        const std::string user = "HoldFolder(" + UserPrograms;
+        const std::string common = "HoldFolder(" + CommonPrograms;
+        return CallsStarting({user.c_str(), common.c_str()});
+    }
+
     platform::fake::FakeOemText oemText{fake.log};
     platform::ServiceScope<platform::OemText> oemTextScope{oemText};
 };

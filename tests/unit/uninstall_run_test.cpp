@@ -152,7 +152,10 @@ TEST_P(UninstallLanguageTest, YesRemovesEverythingOfTheProductAndNothingElse) {
     EXPECT_TRUE(fake.files.FileExists(CommonPrograms + "Other\\Other.lnk"));
 
     // Each file went by its own handle, the uninstaller's into the clean-up folder; the script is started last.
-    EXPECT_EQ(CallsStarting({"HeldDeleteFile", "HeldMoveFile", "HeldRemoveIfEmpty"}),
+    const std::string inFolder = "(" + FakeFileSystem::Normal(WithoutBackslash(InstallFolder));
+    const std::string deleted = "HeldDeleteFile" + inFolder, moved = "HeldMoveFile" + inFolder,
+                      removed = "HeldRemoveIfEmpty" + inFolder;
+    EXPECT_EQ(CallsStarting({deleted.c_str(), moved.c_str(), removed.c_str()}),
               (std::vector<std::string>{"HeldDeleteFile(" + FakeFileSystem::Normal(InstallFolder + "Morvalen.exe") + ")",
                                         "HeldDeleteFile(" + FakeFileSystem::Normal(InstallFolder + "riched32.dll") + ")",
                                         "HeldMoveFile(" + FakeFileSystem::Normal(InstallFolder + "uninstall.exe") + "," +
@@ -252,9 +255,9 @@ TEST_F(UninstallRunTest, ShortcutsOfFoldersTheRegistryDoesNotNameAreSkipped) {
               (std::vector<std::string>{"DeleteFile(" + MarkedFixedName(CommonDesktop, "Morvalen.lnk") + ")",
                                         "DeleteFile(" + MarkedFixedName(CommonDesktop, "Морвален.lnk") + ")"}));
     // The per-user menu folders would be relative paths: they are not touched.
-    EXPECT_EQ(CallsStarting({"SHFileOperationW("}),
-              (std::vector<std::string>{"SHFileOperationW(FO_DELETE," + MarkedFixedName(CommonPrograms, "Морвален") + ",0x14)",
-                                        "SHFileOperationW(FO_DELETE," + MarkedFixedName(CommonPrograms, "Morvalen") + ",0x14)"}));
+    EXPECT_EQ(MenuFoldersHeld(),
+              (std::vector<std::string>{"HoldFolder(" + MarkedFixedName(CommonPrograms, "Морвален") + ")",
+                                        "HoldFolder(" + MarkedFixedName(CommonPrograms, "Morvalen") + ")"}));
 }
 
 struct MenuOrderCase {
@@ -271,11 +274,11 @@ TEST_P(UninstallMenuOrderTest, MenuFoldersAreRemovedInTheOrderOfTheInterfaceLang
     StartOnInstalledMachine(m.lcid);
     fake.desktop.answers = {IdYes};
     ASSERT_TRUE(RunUninstall());
-    EXPECT_EQ(CallsStarting({"SHFileOperationW("}),
-              (std::vector<std::string>{"SHFileOperationW(FO_DELETE," + MarkedFixedName(UserPrograms, "Morvalen") + ",0x14)",
-                                        "SHFileOperationW(FO_DELETE," + MarkedFixedName(UserPrograms, "Морвален") + ",0x14)",
-                                        "SHFileOperationW(FO_DELETE," + MarkedFixedName(CommonPrograms, m.allUsersFirst) + ",0x14)",
-                                        "SHFileOperationW(FO_DELETE," + MarkedFixedName(CommonPrograms, m.allUsersSecond) + ",0x14)"}));
+    EXPECT_EQ(MenuFoldersHeld(),
+              (std::vector<std::string>{"HoldFolder(" + MarkedFixedName(UserPrograms, "Morvalen") + ")",
+                                        "HoldFolder(" + MarkedFixedName(UserPrograms, "Морвален") + ")",
+                                        "HoldFolder(" + MarkedFixedName(CommonPrograms, m.allUsersFirst) + ")",
+                                        "HoldFolder(" + MarkedFixedName(CommonPrograms, m.allUsersSecond) + ")"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, UninstallMenuOrderTest,
