@@ -3,8 +3,8 @@ the product's, or inside one. Neither the setup, which keeps the old menu folder
 deletes them, nor the uninstaller deletes anything such a link names."""
 import pytest
 
-from harness import IDOK, IDYES
 from product import DEFAULT_FOLDER
+from uninstall_run import uninstall
 
 VICTIM = "C:\\Victim\\"
 
@@ -50,16 +50,11 @@ def test_setup_keeps_what_a_link_in_the_user_menu_names(setup_run, wine_prefix, 
 
 @pytest.mark.parametrize("where", WHERE)
 @pytest.mark.wine_locale("ru")
-def test_uninstaller_keeps_what_a_link_in_the_user_menu_names(setup_run, driver, wine_prefix, machine,
-                                                              start_uninstaller, where):
+def test_uninstaller_keeps_what_a_link_in_the_user_menu_names(setup_run, wine_prefix, machine, start_uninstaller,
+                                                              where):
     setup_run.close_report(setup_run.install(desktop=False, run_after=False))
     assert setup_run.wait_exit(20) == 0
     victim = lay_out_victim(wine_prefix)
     plant_link(wine_prefix, machine, "Morvalen", where)
-    run = start_uninstaller(DEFAULT_FOLDER + "uninstall.exe")
-    confirmation = run.first_box()
-    driver.press(confirmation, IDYES)
-    driver.press(run.next_box(confirmation), IDOK)
-    assert run.exit_code() == 0
+    uninstall(start_uninstaller, DEFAULT_FOLDER, language="ru")
     check_victim(victim)
-    assert not wine_prefix.host_path(DEFAULT_FOLDER).exists()
