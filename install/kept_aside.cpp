@@ -40,7 +40,9 @@ bool MoveAside(const platform::Text& path, UndoJournal& journal) {
     UndoStep step = UndoStep::Made(UndoStep::Kind::MovedAside, path);
     step.aside = aside;
     journal.Record(step);
-    return Files().MoveAside(path, aside);
+    if (Files().MoveAside(path, aside)) return true;
+    journal.ForgetLast();
+    return false;
 }
 
 }  // namespace

@@ -80,6 +80,12 @@ void UndoJournal::Record(UndoStep step) {
     if (recorded_) RecordStep(steps_.size() - 1, steps_.back());
 }
 
+void UndoJournal::ForgetLast() {
+    if (steps_.empty()) return;
+    steps_.pop_back();
+    Rerecord();
+}
+
 void UndoJournal::MarkSucceeded() {
     succeeded_ = true;
     if (recorded_) RecordSucceeded();

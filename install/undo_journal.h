@@ -31,6 +31,9 @@ public:
     // Recorded before the change is made, so that a change cut short is undone too: each undo
     // counts what is already as it was as done.
     void Record(UndoStep step);
+    // The change last recorded was refused and nothing of it was made: its step goes, so that
+    // neither an undo nor a discard acts on whatever is, or comes to be, at its paths.
+    void ForgetLast();
     // From now on the journal is also kept in the registry (undo_record.h), step by step.
     void KeepRecord() { recorded_ = true; }
     bool Succeeded() const { return succeeded_; }

@@ -197,6 +197,20 @@ TEST_F(UndoJournalTest, KeptAsideUnderTheFirstNameNotInUseInTheSameFolder) {
     EXPECT_EQ(*fake.files.FileContent(Folder + "Morvalen.exe"), "old program");
 }
 
+// A folder that cannot be moved (a file in it is open) leaves no step: what someone puts under the
+// name it would have had is neither deleted once the run has succeeded nor moved back if it fails.
+TEST_F(UndoJournalTest, AFolderThatCouldNotBeMovedAsideLeavesNoStep) {
+    fake.files.AddFile(UserPrograms + "Morvalen\\Morvalen.lnk", "old link");
+    fake.files.unwritablePaths.insert(UserPrograms + "Morvalen\\Morvalen.lnk");
+    EXPECT_FALSE(KeepFolderAside(UserPrograms + "Morvalen\\", journal));
+    EXPECT_TRUE(journal.Steps().empty());
+    fake.files.AddFile(UserPrograms + "~mvkept1.tmp\\ledger.xls", "someone's");
+    journal.Discard();
+    const std::string* kept = fake.files.FileContent(UserPrograms + "~mvkept1.tmp\\ledger.xls");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(*kept, "someone's");
+}
+
 // A user may put a link in the place of an earlier menu folder: it is not moved aside, so what it
 // names is never deleted as something kept.
 TEST_F(UndoJournalTest, AMenuFolderThatIsALinkIsNotKeptAside) {
