@@ -35,10 +35,7 @@ PEER_TARGET = "C:\\Program Files (x86)\\Morvalen\\"
 
 def ours(prefix, driver, build, config):
     run = SetupRun(prefix, driver, build)
-    run.start()
-    run.open_licence_page()
-    run.accept_licence()
-    run.choose(desktop=True, run_after=False)
+    run.prepare(desktop=True, run_after=False)
     started = time.perf_counter()
     driver.click(parent=run.form, text=NEXT)
     box = run.wait_report()

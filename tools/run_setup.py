@@ -69,12 +69,8 @@ def prepare_prefix(host, work: Path, template: Path, locale: str) -> Prefix:
 
 def drive(run: SetupRun, driver):
     """Accept, keep the proposed folder, both options on; tell what the windows showed."""
-    run.start()
-    run.answer_language_prompt()
-    run.open_licence_page()
-    run.accept_licence()
-    print(f"Licence accepted; proposed folder: {run.proposed_folder()}")
-    run.choose(desktop=True, run_after=True)
+    run.prepare(desktop=True, run_after=True)
+    print(f"Licence accepted; proposed folder: {run.proposed_folder()}, both options on")
     run.confirm()
     box = run.wait_report()
     # Every box but the language prompt gets its Russian text in Unicode: it reads as it is.
