@@ -9,42 +9,13 @@
 
 #include "platform/win32/entry_win32.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/native_calls_win32.h"
 #include "platform/win32/wide_text_win32.h"
 
 namespace platform::win32 {
 namespace {
 
-// The native calls open, list, delete and move relative to a held folder's handle, which the
-// kernel32 calls cannot. ntdll is in every process: looked up, never loaded.
-struct NativeCalls {
-    using CreateFile = NTSTATUS(NTAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES, PIO_STATUS_BLOCK, PLARGE_INTEGER,
-                                        ULONG, ULONG, ULONG, ULONG, PVOID, ULONG);
-    using SetInformation = NTSTATUS(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, FILE_INFORMATION_CLASS);
-    using QueryDirectory = NTSTATUS(NTAPI*)(HANDLE, HANDLE, PVOID, PVOID, PIO_STATUS_BLOCK, PVOID, ULONG,
-                                            FILE_INFORMATION_CLASS, BOOLEAN, PUNICODE_STRING, BOOLEAN);
-    CreateFile createFile = nullptr;
-    SetInformation setInformation = nullptr;
-    QueryDirectory queryDirectory = nullptr;
-
-    static const NativeCalls& Get() {
-        static const NativeCalls calls = [] {
-            NativeCalls found;
-            HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
-            if (!ntdll) return found;
-            found.createFile = reinterpret_cast<CreateFile>(reinterpret_cast<void*>(::GetProcAddress(ntdll, "NtCreateFile")));
-            found.setInformation = reinterpret_cast<SetInformation>(
-                reinterpret_cast<void*>(::GetProcAddress(ntdll, "NtSetInformationFile")));
-            found.queryDirectory = reinterpret_cast<QueryDirectory>(
-                reinterpret_cast<void*>(::GetProcAddress(ntdll, "NtQueryDirectoryFile")));
-            return found;
-        }();
-        return calls;
-    }
-    bool Complete() const { return createFile && setInformation && queryDirectory; }
-};
-
 constexpr NTSTATUS NoMoreFiles = static_cast<NTSTATUS>(0x80000006);
-constexpr ULONG FileDispositionClass = 13;
 constexpr ULONG FileRenameClass = 10;
 constexpr ULONG OpenExisting = 1;           // FILE_OPEN
 constexpr ULONG SynchronousIo = 0x00000020;  // FILE_SYNCHRONOUS_IO_NONALERT
@@ -147,10 +118,7 @@ public:
     bool DeleteFile(const std::string& name) override {
         const unique_file file = OpenEntry(name, DELETE | SYNCHRONIZE);
         if (!file) return false;
-        FILE_DISPOSITION_INFORMATION disposition{TRUE};
-        IO_STATUS_BLOCK status{};
-        return NativeCalls::Get().setInformation(file.get(), &status, &disposition, sizeof(disposition),
-                                                 static_cast<FILE_INFORMATION_CLASS>(FileDispositionClass)) >= 0;
+        return MarkForDeletion(file.get());
     }
 
     bool MoveFileInto(const std::string& name, HeldFolder& target, const std::string& newName) override {
@@ -188,10 +156,7 @@ public:
         const unique_file again = OpenWithoutFollowing(path_, DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE);
         const std::optional<BY_HANDLE_FILE_INFORMATION> information = EntryInformation(path_, again);
         if (!information || !IsPlainFolder(*information) || IdOf(*information) != id_) return false;
-        FILE_DISPOSITION_INFORMATION disposition{TRUE};
-        IO_STATUS_BLOCK status{};
-        return NativeCalls::Get().setInformation(again.get(), &status, &disposition, sizeof(disposition),
-                                                 static_cast<FILE_INFORMATION_CLASS>(FileDispositionClass)) >= 0;
+        return MarkForDeletion(again.get());
     }
 
 private:
