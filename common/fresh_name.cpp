@@ -21,13 +21,12 @@ std::string HexText(const unsigned char* bytes, std::size_t size) {
     return text;
 }
 
-// The attribute query answers for a link itself, not for what it names.
-bool NameInUse(const std::string& path) {
+}  // namespace
+
+bool NameInUse(const platform::Text& path) {
     platform::FileSystem& files = platform::Use<platform::FileSystem>();
     return files.FileExists(path) || files.DirectoryExists(path);
 }
-
-}  // namespace
 
 std::optional<std::string> MakeUnderFreshName(const std::string& folder, const std::string& prefix,
                                               const std::string& suffix, std::size_t randomBytes, AfterFailure afterFailure,

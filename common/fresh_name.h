@@ -4,6 +4,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/text.h"
+
+// Whether anything (a file, a folder, a link) already has this name. The attribute query answers
+// for a link itself, not for what it names.
+bool NameInUse(const platform::Text& path);
+
 // What a failure of `make` on a free name leads to: another name (cheap attempts, which may fail
 // for a name taken meanwhile), or the end (a costly one, such as writing a large file).
 enum class AfterFailure { TryAnotherName, GiveUp };

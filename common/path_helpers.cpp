@@ -37,6 +37,18 @@ platform::Text TextWithoutTrailingBackslash(const platform::Text& path) {
     return path.WithLastBytes(last.bytes.substr(0, last.bytes.size() - 1));
 }
 
+platform::Text TextFolderOf(const platform::Text& path) {
+    for (platform::Text rest = TextWithoutTrailingBackslash(path); !rest.empty(); rest = rest.WithLastBytes("")) {
+        const std::string& bytes = rest.Pieces().back().bytes;
+        // The program's own names are Windows-1251: one byte per character.
+        const std::size_t separator = rest.Pieces().back().codePage == platform::SystemCodePage
+                                          ? LastSeparator(bytes)
+                                          : bytes.find_last_of("\\/");
+        if (separator != std::string::npos) return rest.WithLastBytes(bytes.substr(0, separator + 1));
+    }
+    return {};
+}
+
 platform::Text FixedNameIn(const std::string& folder, const std::string& fixedName) {
     return platform::Text(folder) + platform::Text::Russian(fixedName);
 }

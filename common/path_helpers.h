@@ -12,6 +12,9 @@ void AppendBackslash(std::string& path);
 std::string WithoutTrailingBackslash(const std::string& path);
 // The same for a path that may end in one of the program's names.
 platform::Text TextWithoutTrailingBackslash(const platform::Text& path);
+// The folder a path that may end in one of the program's names lies in: up to and including the
+// separator before its last name (a final backslash ends no name); empty when there is none.
+platform::Text TextFolderOf(const platform::Text& path);
 // A file or folder of one of the program's fixed names (Windows-1251) in a folder the system
 // gave (its ANSI code page). Both programs name menu folders and shortcuts so, and so the
 // uninstaller finds what the setup made whatever the system's code page was at either time.

@@ -15,12 +15,13 @@
 
 namespace {
 
-std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of("\\/") + 1); }
+// Up to and including the target's last separator, stepped by characters; npos + 1 is 0.
+std::string FolderOf(const std::string& path) { return path.substr(0, platform::LastSeparator(path) + 1); }
 
 // A read-only target stays refused, as when it was overwritten in place; any other earlier
 // file is kept aside until the run has succeeded.
 bool KeepEarlierFile(const std::string& target) {
-    const std::string name = platform::AsciiLowerCase(target.substr(target.find_last_of("\\/") + 1));
+    const std::string name = platform::AsciiLowerCase(target.substr(FolderOf(target).size()));
     constexpr std::uint32_t FilesOfAnyKind =
         platform::FileAttributeReadOnly | platform::FileAttributeHidden | platform::FileAttributeSystem;
     for (const platform::FoundFile& found : platform::Use<platform::FileSystem>().FindFiles(target, FilesOfAnyKind))

@@ -54,9 +54,7 @@ std::vector<std::string> MissingFolders(const std::string& folder) {
     std::string path = WithoutTrailingBackslash(folder);
     while (path.size() > root && !files.DirectoryExists(path)) {
         missing.insert(missing.begin(), path);
-        std::size_t last = std::string::npos;
-        for (std::size_t at = 0; at < path.size(); at = platform::NextCharacter(path, at))
-            if (platform::IsPathSeparator(path[at]) && platform::NextCharacter(path, at) == at + 1) last = at;
+        const std::size_t last = platform::LastSeparator(path);
         if (last == std::string::npos || last < root) break;
         path.erase(last);
     }

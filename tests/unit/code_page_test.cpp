@@ -41,6 +41,16 @@ TEST_F(DoubleByteCodePage, TheUninstallStringsFolderEndsAtARealBackslash) {
     EXPECT_EQ(FolderOfUninstallString("C:\\Morvalen\\" + So), "C:\\Morvalen\\");
 }
 
+// Where a kept-aside name goes: each piece stepped by its own code page's characters.
+TEST_F(DoubleByteCodePage, AFolderOfTextEndsAtARealSeparator) {
+    EXPECT_EQ(Marked(TextFolderOf(platform::Text("C:\\A" + So + "x"))), "C:\\");
+    EXPECT_EQ(Marked(TextFolderOf(platform::Text("C:\\" + So + "\\") + platform::Text::Russian("\xCC\xEE\\"))),
+              "C:\\" + So + "\\");
+    EXPECT_EQ(Marked(TextFolderOf(platform::Text("C:\\" + So + "\\") + platform::Text::Russian("\xCC\\\xEE.lnk"))),
+              "C:\\" + So + "\\{1251:\xCC\\}");
+    EXPECT_TRUE(TextFolderOf(platform::Text(So)).empty());
+}
+
 TEST_F(DoubleByteCodePage, StepsEndAtSeparatorsNotAtSecondBytes) {
     const std::string path = "C:\\" + So + "Morvalen\\x";
     EXPECT_EQ(platform::PathStepEnd(path, 3), 3 + So.size() + 8);
