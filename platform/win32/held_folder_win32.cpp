@@ -10,6 +10,7 @@
 #include "platform/win32/entry_win32.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/native_calls_win32.h"
+#include "platform/win32/system_function_win32.h"
 #include "platform/win32/wide_text_win32.h"
 
 namespace platform::win32 {
@@ -67,8 +68,7 @@ WideString UpperCase(WideString text) {
 // there. Windows before Vista cannot tell; the walk above then stands alone.
 bool HandleNamesPath(HANDLE handle, const WideString& path) {
     using Function = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
-    auto finalPath = reinterpret_cast<Function>(reinterpret_cast<void*>(
-        ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "GetFinalPathNameByHandleW")));
+    auto finalPath = SystemFunction<Function>("kernel32.dll", "GetFinalPathNameByHandleW");
     if (!finalPath) return true;
     std::vector<wchar_t> buffer(MAX_PATH + 1);
     DWORD length = finalPath(handle, buffer.data(), static_cast<DWORD>(buffer.size()), 0);

@@ -1,18 +1,15 @@
 #include "platform/win32/windows_api.h"
 #include "platform/win32/native_calls_win32.h"
+#include "platform/win32/system_function_win32.h"
 
 namespace platform::win32 {
 
 const NativeCalls& NativeCalls::Get() {
     static const NativeCalls calls = [] {
         NativeCalls found;
-        HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
-        if (!ntdll) return found;
-        found.createFile = reinterpret_cast<CreateFile>(reinterpret_cast<void*>(::GetProcAddress(ntdll, "NtCreateFile")));
-        found.setInformation = reinterpret_cast<SetInformation>(
-            reinterpret_cast<void*>(::GetProcAddress(ntdll, "NtSetInformationFile")));
-        found.queryDirectory = reinterpret_cast<QueryDirectory>(
-            reinterpret_cast<void*>(::GetProcAddress(ntdll, "NtQueryDirectoryFile")));
+        found.createFile = SystemFunction<CreateFile>("ntdll.dll", "NtCreateFile");
+        found.setInformation = SystemFunction<SetInformation>("ntdll.dll", "NtSetInformationFile");
+        found.queryDirectory = SystemFunction<QueryDirectory>("ntdll.dll", "NtQueryDirectoryFile");
         return found;
     }();
     return calls;

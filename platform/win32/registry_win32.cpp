@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/win32/handles.h"
+#include "platform/win32/system_function_win32.h"
 #include "platform/win32/wide_text_win32.h"
 
 namespace platform::win32 {
@@ -25,8 +26,7 @@ using RegDeleteKeyExAFunction = LONG(WINAPI*)(HKEY, LPCSTR, REGSAM, DWORD);
 
 LONG DeleteOneKey(HKEY parent, const char* name, REGSAM view) {
     // Looked up at run time: systems before XP x64 lack it and have no views either.
-    static auto deleteKeyEx = reinterpret_cast<RegDeleteKeyExAFunction>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("advapi32.dll"), "RegDeleteKeyExA")));
+    static auto deleteKeyEx = SystemFunction<RegDeleteKeyExAFunction>("advapi32.dll", "RegDeleteKeyExA");
     if (deleteKeyEx) return deleteKeyEx(parent, name, view, 0);
     return ::RegDeleteKeyA(parent, name);
 }

@@ -13,6 +13,7 @@
 #include "platform/win32/registry_win32.h"
 #include "platform/win32/resources_win32.h"
 #include "platform/win32/shell_win32.h"
+#include "platform/win32/system_function_win32.h"
 #include "platform/win32/system_win32.h"
 
 namespace platform::win32 {
@@ -21,8 +22,7 @@ namespace {
 // A program that runs elevated from a downloads folder must not load a planted DLL.
 void RestrictDllSearchToSystemFolder() {
     using Function = BOOL(WINAPI*)(DWORD);
-    auto restrict = reinterpret_cast<Function>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "SetDefaultDllDirectories")));
+    auto restrict = SystemFunction<Function>("kernel32.dll", "SetDefaultDllDirectories");
     constexpr DWORD SearchSystem32 = 0x00000800;
     if (restrict) restrict(SearchSystem32);
 }

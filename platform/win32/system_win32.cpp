@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win32/handles.h"
+#include "platform/win32/system_function_win32.h"
 
 namespace platform::win32 {
 
@@ -24,8 +25,7 @@ std::optional<VersionInfo> Win32System::GetVersionEx(bool extendedRecord) {
 
 std::optional<std::uint16_t> Win32System::NativeProcessorArchitecture() {
     using Function = void(WINAPI*)(SYSTEM_INFO*);
-    auto native = reinterpret_cast<Function>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "GetNativeSystemInfo")));
+    auto native = SystemFunction<Function>("kernel32.dll", "GetNativeSystemInfo");
     if (!native) return std::nullopt;
     SYSTEM_INFO info{};
     native(&info);
@@ -112,8 +112,7 @@ bool Win32System::IsLeadByte(unsigned char byte) { return ::IsDBCSLeadByteEx(CP_
 
 bool Win32System::EnforceRedirectionTrust() {
     using Function = BOOL(WINAPI*)(int, PVOID, SIZE_T);
-    auto setPolicy = reinterpret_cast<Function>(reinterpret_cast<void*>(
-        ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "SetProcessMitigationPolicy")));
+    auto setPolicy = SystemFunction<Function>("kernel32.dll", "SetProcessMitigationPolicy");
     if (!setPolicy) return false;
     constexpr int RedirectionTrustPolicy = 16;  // ProcessRedirectionTrustPolicy
     DWORD flags = 0x1;                          // EnforceRedirectionTrust
