@@ -9,7 +9,7 @@ void ReadFolderValues(platform::RootKey root, const std::string& key, const Fold
     registry.SetRootKey(root);
     const bool opened = registry.OpenKey(key, false);
     for (const auto& [name, folder] : folders) {
-        *folder = opened ? ReadTextIfPresent(registry, name) : std::string();
+        *folder = opened ? registry.ReadString(name) : std::string();
         AppendBackslash(*folder);
     }
 }
@@ -19,5 +19,5 @@ std::string UninstallEntryFolder(const std::string& entryKey) {
     RegistryKeyScope scope(registry);
     registry.SetRootKey(platform::RootKey::LocalMachine);
     if (!registry.OpenKey(entryKey, false)) return {};
-    return FolderOfUninstallString(ReadTextIfPresent(registry, "UninstallString"));
+    return FolderOfUninstallString(registry.ReadString("UninstallString"));
 }

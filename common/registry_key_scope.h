@@ -12,8 +12,3 @@ public:
 private:
     platform::Registry& registry_;
 };
-
-// The text of a value of the open key, or "" when the key has no such value.
-inline std::string ReadTextIfPresent(platform::Registry& registry, const std::string& name) {
-    return registry.ValueExists(name) ? registry.ReadString(name) : std::string();
-}
