@@ -47,13 +47,19 @@ struct LocalMemoryTraits {
     static Handle Empty() { return nullptr; }
     static void Close(Handle memory) { ::LocalFree(memory); }
 };
+using SecurityDescriptor = UniqueHandle<LocalMemoryTraits>;
+
+// The descriptor an SDDL text describes; empty when the text is not one.
+SecurityDescriptor DescriptorOf(const std::string& sddl) {
+    SecurityDescriptor descriptor;
+    ::ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl.c_str(), SDDL_REVISION_1, descriptor.put(), nullptr);
+    return descriptor;
+}
 }  // namespace
 
 bool Win32FileSystem::CreateSecuredDirectory(const std::string& path, const std::string& securityDescriptor) {
-    UniqueHandle<LocalMemoryTraits> descriptor;
-    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(securityDescriptor.c_str(), SDDL_REVISION_1,
-                                                                descriptor.put(), nullptr))
-        return false;
+    const SecurityDescriptor descriptor = DescriptorOf(securityDescriptor);
+    if (!descriptor) return false;
     SECURITY_ATTRIBUTES attributes{sizeof(attributes), descriptor.get(), FALSE};
     // The descriptor is the folder's from its creation: there is no moment with inherited rights.
     return ::CreateDirectoryA(path.c_str(), &attributes) != FALSE;
@@ -76,10 +82,8 @@ PathEntry Win32FileSystem::Examine(const Text& path) {
 // descriptor: SetSecurityInfo would also rewrite what the folder holds, a link or a hard link to
 // another file included.
 bool Win32FileSystem::SecureDirectory(const std::string& path, const std::string& securityDescriptor) {
-    UniqueHandle<LocalMemoryTraits> descriptor;
-    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(securityDescriptor.c_str(), SDDL_REVISION_1,
-                                                                descriptor.put(), nullptr))
-        return false;
+    const SecurityDescriptor descriptor = DescriptorOf(securityDescriptor);
+    if (!descriptor) return false;
     const WideString widePath = WideText(path, 0);
     const unique_file folder = OpenWithoutFollowing(widePath, READ_CONTROL | WRITE_DAC | WRITE_OWNER | FILE_READ_ATTRIBUTES);
     const std::optional<BY_HANDLE_FILE_INFORMATION> information = EntryInformation(widePath, folder);
